@@ -1,0 +1,56 @@
+// A recording stand-in for the D2XX library, linked into the C++ tests in
+// place of libftd2xx.so. It records every call with its arguments and bytes,
+// can fail any call with a chosen status, and hands what the driver writes to
+// an attached peer (for example the simulated module), whose answers the next
+// reads deliver.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "d2xx/d2xx.h"
+
+namespace d2xx_double {
+
+enum class Function { listDevices, open, setTimeouts, purge, write, read, close };
+
+struct Call {
+    Function function;
+    // Scalar arguments in call order: list {flags}; open {index};
+    // setTimeouts {read ms, write ms}; purge {mask}; write and read {count};
+    // close {}. Handles are not recorded.
+    std::vector<std::uint64_t> arguments;
+    std::vector<std::uint8_t> bytes;  // write: bytes sent; read: bytes delivered
+};
+
+// Whatever sits at the other end of the cable.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void receive(std::span<const std::uint8_t> bytes) = 0;
+    // Moves up to out.size() pending reply bytes into out; returns how many.
+    virtual std::size_t deliver(std::span<std::uint8_t> out) = 0;
+    virtual void discardPending() = 0;
+};
+
+// One device attached, every call succeeds, no peer, nothing queued or recorded.
+void reset();
+void setDeviceCount(std::uint32_t count);
+void attachPeer(Peer* peer);  // nullptr detaches
+// Bytes the next reads deliver before anything the peer answers.
+void queueReply(std::span<const std::uint8_t> bytes);
+// The occurrence-th call of function from now on (0 = the next one) returns
+// status without doing its work. It is recorded all the same.
+void failCall(Function function, FT_STATUS status, int occurrence = 0);
+// The next write reports shortBy bytes fewer than it was given.
+void shortenNextWrite(std::uint32_t shortBy);
+
+const std::vector<Call>& calls();
+std::vector<Call> callsOf(Function function);
+void clearCalls();
+// True while a handle handed out by FT_Open has not been closed.
+bool deviceOpen();
+
+}  // namespace d2xx_double

@@ -1,0 +1,25 @@
+// The log of everything the native library does on the module: one text file,
+// one line per call, each line appended with a single write.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+enum class LogKind {
+    error,  // time stamp, ":: ERROR  >>", origin, "::", text, CR LF
+    plain,  // text, CR LF
+};
+
+// Appends one line. A line that cannot be written is dropped silently.
+void logMessage(std::string_view origin, std::string_view text, LogKind kind);
+
+// Removes the log file; a missing file is not an error.
+void deleteLogFile();
+
+// The file both operations work on. The library sets it once when it loads.
+void setLogFilePath(std::string path);
+const std::string& logFilePath();
+
+}  // namespace vantrel

@@ -1,0 +1,125 @@
+// The one controller of the native library: the settings the Java side gave,
+// the register map, and every operation on the module.
+//
+// The operations are defined beside the subsystem they belong to:
+//   vantrel/native/session.cpp            initializeInterface .. connectToHardware
+//   vantrel/native/device_commands.cpp    run control, clocking query, read-outs
+//   vantrel/registers/register_access.cpp writeBits .. packDataBytes
+//   vantrel/trigger/*.cpp                 bus setups, encoders, trigger programs
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "vantrel/registers/register_map.h"
+#include "vantrel/trigger/advanced_trigger_settings.h"
+#include "vantrel/trigger/can_trigger_settings.h"
+#include "vantrel/trigger/lin_timing.h"
+
+namespace vantrel {
+
+// The most arrays one native method obtains at a time (nAdvancedTriggerCondition).
+inline constexpr int kMaxPinnedArrays = 17;
+
+class ModuleController {
+public:
+    ModuleController();
+    virtual ~ModuleController();
+    ModuleController(const ModuleController&) = delete;
+    ModuleController& operator=(const ModuleController&) = delete;
+
+    // --- session ---------------------------------------------------------
+    std::int32_t initializeInterface();
+    std::int32_t openLink();   // driver status of zynConnect, logged
+    std::int32_t closeLink();  // driver status of zynDisconnect, logged
+    bool connectToHardware();
+
+    // --- device commands -------------------------------------------------
+    void startTriggerFsm();
+    void stopTriggerFsm();
+    bool restartTriggerFsm();
+    bool restartLinFsm(bool openSession);
+    std::int32_t configureBusClocking(std::uint32_t bitRate, std::uint32_t& actualRate,
+                                      std::uint32_t& quanta);
+    bool getNumberOfQuanta();
+    std::int64_t readTimerCounter(std::int32_t selector);
+    std::int32_t readHardwareInfo(std::int32_t selector);
+
+    // --- register access -------------------------------------------------
+    std::int32_t writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value,
+                           std::uint32_t& detail);
+    void writeRegister(std::string_view name, std::int32_t instance, std::int32_t value,
+                       std::uint32_t& detail);
+    std::int32_t writeRegisterWide(std::string_view name, std::int32_t msbValue,
+                                   std::int32_t lsbValue, std::int32_t instance,
+                                   std::uint32_t& detail);
+    std::int32_t writeRegister48(std::string_view name, std::int32_t lsbValue,
+                                 std::int32_t msbValue, std::int32_t instance,
+                                 std::uint32_t& detail);
+    std::int32_t readRegister(std::string_view name, std::int32_t instance, std::uint32_t& detail,
+                              std::uint32_t& value);
+    std::int32_t readRegisterWide(std::string_view name, std::int32_t instance,
+                                  std::uint32_t& detail, std::uint32_t& lowValue,
+                                  std::uint32_t& highValue);
+    static void packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,
+                              std::int32_t& lowWord);
+
+    // --- CAN bus setup ---------------------------------------------------
+    bool setUpCanBus();
+    bool clearTriggerPhrases();
+    std::int32_t syncSegmentFromQuanta(std::int32_t quanta);
+
+    // --- phrase and operand encoders --------------------------------------
+    bool encodeCanFrameType(std::int32_t code, std::int32_t phrase);
+    bool encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+                          std::int32_t phrase, std::int32_t frameFormat);
+    bool encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
+                            std::int32_t value2High, std::int32_t value2Low,
+                            std::int32_t comparator, std::int32_t phrase);
+    bool encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
+                                    std::int32_t value1Low, std::int32_t value2High,
+                                    std::int32_t value2Low, std::int32_t phrase);
+    bool encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase);
+    bool setUpSinglePhrase();
+
+    // --- Normal and Logical CAN triggers ------------------------------------
+    bool programNormalTrigger();
+    bool programLogicalTrigger();
+    bool setUpLogicalPhrases(std::int32_t n);
+
+    // --- Advanced CAN trigger ----------------------------------------------
+    std::int32_t programAdvancedTrigger();
+    std::int32_t setUpAdvancedStates();
+    std::int32_t setUpStatePhrases(std::int32_t phraseCount, std::int32_t state);
+    std::int32_t setUpPhraseActions();
+
+    // --- LIN trigger -------------------------------------------------------
+    std::int32_t programLinTrigger(std::int16_t linTriggerType, std::int16_t checksumControl,
+                                   std::int32_t idValue1, std::int32_t idValue2,
+                                   std::int16_t idOperator, std::int16_t dataOperator,
+                                   std::int32_t errorInfoMask);
+    std::int32_t setUpLinBus();
+    std::int32_t encodeLinFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+                                  std::int32_t instance);
+    std::int32_t encodeLinFrameData(std::int32_t op, std::uint32_t value1High,
+                                    std::uint32_t value1Low, std::uint32_t value2High,
+                                    std::uint32_t value2Low, std::int32_t comparator,
+                                    std::int32_t phrase);
+
+    // --- fields --------------------------------------------------------------
+    CanTriggerSettings canTriggerSettings;
+    AdvancedTriggerSettings advancedTriggerSettings;
+    std::int32_t requestedBitRate = 0;
+    std::int32_t actualBitRate = 0;  // 0 until a quanta query succeeds
+    std::int32_t quantaPerBit = 0;
+    LinTiming linTiming{};
+    RegisterMap registerMap;
+    std::array<std::int16_t, 8> interfaceWords{};
+    std::array<void*, kMaxPinnedArrays> pinnedArrays{};
+};
+
+// Created when the library loads, never destroyed.
+extern ModuleController* theController;
+
+}  // namespace vantrel
