@@ -1,0 +1,139 @@
+#include "ftd2xx/simulator/simulator_device.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <utility>
+
+#include "ftd2xx/deadline.h"
+
+namespace ftd2xx {
+namespace {
+
+constexpr int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+constexpr std::size_t purgeChunk = 4096;
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
+SimulatorDevice::SimulatorDevice(FileDescriptor socket) : socket_{std::move(socket)} {}
+
+FT_STATUS SimulatorDevice::setTimeouts(Timeouts timeouts) {
+    if (!socket_.valid()) {
+        return FT_INVALID_HANDLE;
+    }
+    timeouts_ = timeouts;
+    return FT_OK;
+}
+
+FT_STATUS SimulatorDevice::purgeReceive() {
+    if (!socket_.valid()) {
+        return FT_INVALID_HANDLE;
+    }
+    // Only what is waiting now is discarded, so a peer that keeps sending
+    // cannot hold the purge.
+    int waiting = 0;
+    if (::ioctl(socket_.get(), FIONREAD, &waiting) != 0) {
+        return FT_IO_ERROR;
+    }
+    std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+    std::array<std::uint8_t, purgeChunk> discarded{};
+    for (;;) {
+        // With nothing left to discard, peek once to notice a closed peer.
+        const int flags = left == 0 ? MSG_DONTWAIT | MSG_PEEK : MSG_DONTWAIT;
+        const std::size_t want = std::clamp<std::size_t>(left, 1, discarded.size());
+        const ssize_t result = ::recv(socket_.get(), discarded.data(), want, flags);
+        if (result > 0) {
+            if (left == 0) {
+                return FT_OK;
+            }
+            left -= std::min(left, static_cast<std::size_t>(result));
+            continue;
+        }
+        if (result == 0) {
+            return FT_IO_ERROR;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        return wouldBlock(errno) ? FT_OK : FT_IO_ERROR;
+    }
+}
+
+FT_STATUS SimulatorDevice::purgeTransmit() {
+    // Every write has already been handed to the socket: nothing of ours
+    // waits to be sent.
+    return socket_.valid() ? FT_OK : FT_INVALID_HANDLE;
+}
+
+FT_STATUS SimulatorDevice::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
+    written = 0;
+    if (!socket_.valid()) {
+        return FT_INVALID_HANDLE;
+    }
+    const Deadline deadline{timeouts_.write};
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const auto rest = bytes.subspan(sent);
+        const ssize_t result = ::send(socket_.get(), rest.data(), rest.size(), sendFlags);
+        if (result > 0) {
+            sent += static_cast<std::size_t>(result);
+            written = static_cast<std::uint32_t>(sent);
+            continue;
+        }
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result == 0 || !wouldBlock(errno)) {
+            return FT_IO_ERROR;
+        }
+        if (deadline.passed()) {
+            break;  // the write timeout ran out: a short count, as on USB
+        }
+        waitFor(socket_.get(), POLLOUT, deadline.remaining());
+    }
+    return FT_OK;
+}
+
+FT_STATUS SimulatorDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& received) {
+    received = 0;
+    if (!socket_.valid()) {
+        return FT_INVALID_HANDLE;
+    }
+    const Deadline deadline{timeouts_.read};
+    std::size_t arrived = 0;
+    while (arrived < buffer.size()) {
+        const auto rest = buffer.subspan(arrived);
+        const ssize_t result = ::recv(socket_.get(), rest.data(), rest.size(), MSG_DONTWAIT);
+        if (result > 0) {
+            arrived += static_cast<std::size_t>(result);
+            received = static_cast<std::uint32_t>(arrived);
+            continue;
+        }
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        // Zero bytes from a stream socket: the simulator hung up.
+        if (result == 0 || !wouldBlock(errno)) {
+            return FT_IO_ERROR;
+        }
+        if (deadline.passed()) {
+            break;  // the read timeout ran out: a short count with FT_OK
+        }
+        waitFor(socket_.get(), POLLIN, deadline.remaining());
+    }
+    return FT_OK;
+}
+
+FT_STATUS SimulatorDevice::close() {
+    socket_.reset();
+    return FT_OK;
+}
+
+}  // namespace ftd2xx

@@ -1,0 +1,16 @@
+// FTDI devices on USB, through Debian's libftdi1.
+#pragma once
+
+#include "ftd2xx/transport.h"
+
+namespace ftd2xx {
+
+class FtdiTransport final : public Transport {
+public:
+    // Where libusb cannot start (no USB in a container) or the bus cannot be
+    // scanned, there are no devices.
+    DeviceCount countDevices() override;
+    OpenedDevice open(std::uint32_t index) override;
+};
+
+}  // namespace ftd2xx

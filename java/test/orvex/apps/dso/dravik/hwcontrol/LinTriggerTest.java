@@ -1,0 +1,138 @@
+package orvex.apps.dso.dravik.hwcontrol;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** The LIN trigger and the LIN timing values, from a JVM into the simulated module. */
+class LinTriggerTest {
+    private static final String ENTERING = "Entering \r\n";
+    private static final String ORIGIN = "nLINTriggerCondition";
+
+    // linTiming 1 to 6: module bit address and width.
+    private static final int[][] TIMING_FIELDS = {
+        {0x801020, 16}, {0x801000, 24}, {0x801030, 16}, {0x801040, 16}, {0x801050, 16}, {0x801060, 16}};
+    private static final int CHECKSUM_CONTROL = 0x801018;
+    private static final int LIN_START = 0x800244;
+    private static final int ID_LOWER = 0x801170;
+    private static final int ID_UPPER = 0x801180;
+    private static final int ID_EVALUATOR = 0x8012B0;
+    private static final int DATA_MASK = 0x8011A0;
+    private static final int DATA_LOWER = 0x8011E0;
+    private static final int DATA_UPPER = 0x801220;
+    private static final int DATA_EVALUATOR = 0x8012D0;
+    private static final int REQUESTS_DECODED = 0x430;
+
+    private ZynsimControl module;
+
+    @BeforeEach
+    void connectToTheModule() throws IOException {
+        module = ZynsimControl.connect();
+        VantrelLog.clear();
+    }
+
+    @AfterEach
+    void closeControl() throws IOException {
+        module.close();
+    }
+
+    private static short[] bytes(int... values) {
+        short[] result = new short[values.length];
+        for (int i = 0; i < values.length; i++) {
+            result[i] = (short) values[i];
+        }
+        return result;
+    }
+
+    private long wide(int address) throws IOException {
+        return (module.read(address + 32, 32) << 32) | module.read(address, 32);
+    }
+
+    private static boolean identifierAndData(short[] value1, short[] value2, short[] mask) {
+        return HWAccess.nLINTriggerCondition((short) 3, (short) 1, 20, 10, (short) 7, value1, value2, mask,
+                (short) 8, 0);
+    }
+
+    private void pokeTimingFields() throws IOException {
+        for (int[] field : TIMING_FIELDS) {
+            module.write(field[0], field[1], 0x5A5A);
+        }
+    }
+
+    @Test
+    void timingValuesReachTheModuleOnlyWithTheNextTrigger() throws IOException {
+        short[] none = new short[8];
+        // Before any timing was set every LIN trigger writes zeros.
+        pokeTimingFields();
+        assertTrue(identifierAndData(none, none, none));
+        for (int[] field : TIMING_FIELDS) {
+            assertEquals(0, module.read(field[0], field[1]), "timing field " + field[0]);
+        }
+
+        pokeTimingFields();
+        VantrelLog.clear();
+        long requestsBefore = module.read(REQUESTS_DECODED, 32);
+        assertTrue(HWAccess.nSetLINTimingInformation(1001, 0xABCDEF, 3003, 4004, 5005, 6006));
+        assertEquals("", VantrelLog.text(), "no log line");
+        assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "no module access");
+        for (int[] field : TIMING_FIELDS) {
+            assertEquals(0x5A5A, module.read(field[0], field[1]));
+        }
+
+        assertTrue(identifierAndData(none, none, none));
+        long[] expected = {1001, 0xABCDEF, 3003, 4004, 5005, 6006};
+        for (int n = 0; n < 6; n++) {
+            assertEquals(expected[n], module.read(TIMING_FIELDS[n][0], TIMING_FIELDS[n][1]), "timing " + (n + 1));
+        }
+    }
+
+    @Test
+    void identifierAndDataConditionArmsTheLinMachine() throws IOException {
+        module.write(LIN_START, 2, 0);
+        // Value 1 is the larger: its high word is greater.
+        short[] value1 = bytes(0, 0, 0, 0, 1, 0, 0, 0, 99);
+        short[] value2 = bytes(255, 0, 0, 0, 0, 0, 0, 0);
+        short[] mask = bytes(0xFF, 0, 0, 0, 0, 0, 0, 0x80);
+        assertTrue(identifierAndData(value1, value2, mask));
+
+        assertEquals(10, module.read(ID_LOWER, 6));
+        assertEquals(20, module.read(ID_UPPER, 6));
+        assertEquals(32, module.read(ID_EVALUATOR, 7));
+        assertEquals(0x80000000000000FFL, wide(DATA_MASK));
+        assertEquals(0x100000000L, wide(DATA_UPPER));
+        assertEquals(255, wide(DATA_LOWER));
+        assertEquals(12, module.read(DATA_EVALUATOR, 5));
+        assertEquals(1, module.read(CHECKSUM_CONTROL, 1));
+        assertEquals(1, module.read(LIN_START, 2), "the LIN machine was started");
+
+        String log = VantrelLog.text();
+        assertTrue(log.startsWith(ENTERING + VantrelLog.CONNECTED), log);
+        assertTrue(log.endsWith(VantrelLog.write(LIN_START, 2, 1) + VantrelLog.DISCONNECTED), log);
+    }
+
+    // A bad array: the entry line, the error line, no module access, false;
+    // -Xcheck:jni reports any array left unreleased.
+    @ParameterizedTest
+    @ValueSource(ints = {0, 1, 2})
+    void refusesANullOrShortDataArray(int bad) throws IOException {
+        for (short[] badArray : new short[][] {null, new short[7]}) {
+            short[][] arrays = {new short[8], new short[8], new short[8]};
+            arrays[bad] = badArray;
+            long requestsBefore = module.read(REQUESTS_DECODED, 32);
+            assertFalse(identifierAndData(arrays[0], arrays[1], arrays[2]));
+            String log = VantrelLog.text();
+            assertTrue(log.startsWith(ENTERING), log);
+            assertTrue(VantrelLog.unknownError(ORIGIN).matcher(log.substring(ENTERING.length())).matches(), log);
+            assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "the module was not reached");
+            VantrelLog.clear();
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#include "vantrel/log/log_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <regex>
+#include <string>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Each test writes into a fresh directory of its own and puts the library's
+// own path back afterwards.
+class LogWriter : public testing::Test {
+protected:
+    void SetUp() override {
+        savedPath_ = logFilePath();
+        directory_ = fs::temp_directory_path() /
+                     ("log-writer-" + std::to_string(::getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+        file_ = directory_ / "Vantrel.log";
+        setLogFilePath(file_.string());
+    }
+    void TearDown() override {
+        setLogFilePath(savedPath_);
+        fs::remove_all(directory_);
+    }
+
+    fs::path directory_;
+    fs::path file_;
+
+private:
+    std::string savedPath_;
+};
+
+TEST_F(LogWriter, AppendsOneLineForEveryCall) {
+    logMessage("nNormalTriggerCondition", "Entering ", LogKind::plain);
+    logMessage("zynWrite", "", LogKind::plain);
+    logMessage("zynWrite", "zynConnect(),RetVal = 0", LogKind::plain);
+    EXPECT_EQ(contentsOf(file_), "Entering \r\n\r\nzynConnect(),RetVal = 0\r\n");
+}
+
+TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
+    logMessage("nGetNumberOfQuanta", "UnknownError", LogKind::error);
+    const std::regex layout(R"(\d\d-\d\d-\d{4}, \d\d:\d\d:\d\d :: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n)");
+    EXPECT_TRUE(std::regex_match(contentsOf(file_), layout)) << contentsOf(file_);
+}
+
+TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
+    std::ofstream(file_, std::ios::binary) << "earlier\r\n";
+    logMessage("zynWrite", "later", LogKind::plain);
+    EXPECT_EQ(contentsOf(file_), "earlier\r\nlater\r\n");
+}
+
+TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
+    logMessage("zynWrite", "x", LogKind::plain);
+    const fs::perms perms = fs::status(file_).permissions();
+    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+}
+
+TEST_F(LogWriter, MissingDirectoryDropsEveryLineAndCreatesNothing) {
+    const fs::path missing = directory_ / "OrvexApplications" / "DRAVIK" / "Temp";
+    setLogFilePath((missing / "Vantrel.log").string());
+    logMessage("zynWrite", "dropped", LogKind::plain);
+    logMessage("startFSM", "UnknownError", LogKind::error);
+    deleteLogFile();
+    EXPECT_FALSE(fs::exists(directory_ / "OrvexApplications"));
+}
+
+TEST_F(LogWriter, DeleteRemovesTheFileAndIgnoresAMissingOne) {
+    logMessage("zynWrite", "old run", LogKind::plain);
+    ASSERT_TRUE(fs::exists(file_));
+    deleteLogFile();
+    EXPECT_FALSE(fs::exists(file_));
+    deleteLogFile();
+    EXPECT_FALSE(fs::exists(file_));
+    logMessage("zynWrite", "new run", LogKind::plain);
+    EXPECT_EQ(contentsOf(file_), "new run\r\n");
+}
+
+}  // namespace
+}  // namespace vantrel

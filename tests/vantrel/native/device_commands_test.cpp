@@ -1,0 +1,241 @@
+// The session and the device commands against the recording D2XX double:
+// log lines, module accesses and results.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/d2xx_double.h"
+#include "tests/vantrel/native/log_capture.h"
+#include "vantrel/native/error_code.h"
+#include "vantrel/native/module_controller.h"
+#include "zynlink/zynlink.h"
+
+extern "C" {
+jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(JNIEnv*, jclass);
+jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(JNIEnv*, jclass);
+jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(JNIEnv*, jclass);
+jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(JNIEnv*, jclass);
+jlong Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(JNIEnv*, jclass, jint);
+jint Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(JNIEnv*, jclass, jint);
+}
+
+namespace {
+
+using d2xx_double::Function;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+const std::string kConnected = "zynConnect(),RetVal = 0";
+const std::string kNotConnected = "zynConnect(),RetVal = 2";
+const std::string kDisconnected = "zynDisconnect(),RetVal = 0";
+const std::string kNotDisconnected = "zynDisconnect(),RetVal = 2";
+
+std::string writeLine(int address, int bitCount, unsigned value) {
+    return "\t\t\t,Addr =" + std::to_string(address) + " ,\t NB: " + std::to_string(bitCount) +
+           ",\t val: " + std::to_string(value);
+}
+
+std::string readLine(int address, int bitCount, unsigned value) {
+    return "read,Addr =" + std::to_string(address) + " , NB: " + std::to_string(bitCount) +
+           ", val: " + std::to_string(value);
+}
+
+// "TriggerFsmControl" is 4 bits at 0x800240.
+const std::vector<std::string> kFsmRestartLines{kConnected, writeLine(0x800240, 4, 0),
+                                                writeLine(0x800240, 4, 1), kDisconnected};
+
+class DeviceCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        d2xx_double::reset();
+        zynDisconnect();  // whatever an earlier test left open
+        d2xx_double::clearCalls();
+        log.clear();
+        vantrel::errorCode = vantrel::kNoError;
+    }
+    void TearDown() override {
+        zynDisconnect();
+        d2xx_double::reset();
+        vantrel::errorCode = vantrel::kNoError;
+    }
+
+    static vantrel::ModuleController& controller() { return *vantrel::theController; }
+
+    native_test::LogCapture log;
+};
+
+TEST_F(DeviceCommandsTest, ConnectLeavesTheLinkOpen) {
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(nullptr, nullptr));
+    EXPECT_TRUE(d2xx_double::deviceOpen());
+    EXPECT_EQ(vantrel::errorCode, vantrel::kNoError);
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected));
+}
+
+TEST_F(DeviceCommandsTest, ConnectWithoutDeviceFailsWithErrorCode11) {
+    d2xx_double::setDeviceCount(0);
+    vantrel::errorCode = vantrel::kWriteFailed;
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(nullptr, nullptr));
+    EXPECT_EQ(vantrel::errorCode, vantrel::kConnectFailed);
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
+}
+
+TEST_F(DeviceCommandsTest, StartFsmWithLinkClosedLogsTheFailedCloseFirst) {
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+    std::vector<std::string> expected{kNotDisconnected};
+    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
+    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+    EXPECT_FALSE(d2xx_double::deviceOpen());
+}
+
+TEST_F(DeviceCommandsTest, StartFsmAfterConnectClosesTheOpenLinkFirst) {
+    ASSERT_TRUE(controller().connectToHardware());
+    log.clear();
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+    std::vector<std::string> expected{kDisconnected};
+    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
+    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+}
+
+TEST_F(DeviceCommandsTest, StopFsmMakesExactlyTheAccessesOfStartFsm) {
+    ASSERT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+    const std::vector<d2xx_double::Call> start = d2xx_double::calls();
+    const std::vector<std::string> startLines = log.lines();
+    d2xx_double::clearCalls();
+    log.clear();
+    ASSERT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(nullptr, nullptr));
+    const std::vector<d2xx_double::Call> stop = d2xx_double::calls();
+    ASSERT_EQ(stop.size(), start.size());
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        EXPECT_EQ(stop[i].function, start[i].function) << "call " << i;
+        EXPECT_EQ(stop[i].arguments, start[i].arguments) << "call " << i;
+        EXPECT_EQ(stop[i].bytes, start[i].bytes) << "call " << i;
+    }
+    EXPECT_EQ(d2xx_double::callsOf(Function::write).size(), 2U);
+    EXPECT_EQ(log.lines(), startLines);
+}
+
+TEST_F(DeviceCommandsTest, FailedWriteLeavesErrorCode13WhileTheCommandSucceeds) {
+    d2xx_double::failCall(Function::write, FT_IO_ERROR);
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+    EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
+    EXPECT_EQ(d2xx_double::callsOf(Function::write).size(), 2U);
+    EXPECT_EQ(log.lines().back(), kDisconnected);
+}
+
+TEST_F(DeviceCommandsTest, RunControlWithoutDeviceFailsAfterTheConnectLine) {
+    d2xx_double::setDeviceCount(0);
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+    EXPECT_THAT(log.lines(), ElementsAre(kNotDisconnected, kNotConnected));
+    log.clear();
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(nullptr, nullptr));
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
+    EXPECT_EQ(vantrel::errorCode, vantrel::kNoError);
+    EXPECT_TRUE(d2xx_double::callsOf(Function::write).empty());
+}
+
+TEST_F(DeviceCommandsTest, StartLinFsmWritesItsFourFieldsInOrder) {
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(nullptr, nullptr));
+    EXPECT_THAT(log.lines(),
+                ElementsAre(kConnected, writeLine(0x800244, 2, 0), writeLine(0x80024C, 2, 1),
+                            writeLine(0x800290, 2, 0), writeLine(0x800244, 2, 1), kDisconnected));
+}
+
+TEST_F(DeviceCommandsTest, LinFsmReportsOnlyTheOutcomeOfItsClose) {
+    d2xx_double::failCall(Function::write, FT_IO_ERROR);
+    EXPECT_TRUE(controller().restartLinFsm(true));
+    EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
+
+    d2xx_double::failCall(Function::close, FT_IO_ERROR);
+    EXPECT_FALSE(controller().restartLinFsm(true));
+    EXPECT_EQ(log.lines().back(), kNotDisconnected);
+
+    // On the caller's link: no connect line, and the link is closed here.
+    ASSERT_EQ(controller().openLink(), ZYN_OK);
+    log.clear();
+    EXPECT_TRUE(controller().restartLinFsm(false));
+    EXPECT_EQ(log.lines().size(), 5U);
+    EXPECT_EQ(log.lines().front(), writeLine(0x800244, 2, 0));
+    EXPECT_EQ(log.lines().back(), kDisconnected);
+}
+
+TEST_F(DeviceCommandsTest, TriggerFsmControlOnTheOpenLink) {
+    ASSERT_EQ(controller().openLink(), ZYN_OK);
+    log.clear();
+    controller().stopTriggerFsm();
+    controller().startTriggerFsm();
+    EXPECT_THAT(log.lines(), ElementsAre(writeLine(0x800240, 4, 0), writeLine(0x800240, 4, 1)));
+    EXPECT_TRUE(d2xx_double::deviceOpen());
+}
+
+// With no module answering, every read fails: the read-outs give -1 and
+// still log their read lines and close the link.
+TEST_F(DeviceCommandsTest, FailedReadsGiveMinusOne) {
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(nullptr, nullptr, 1),
+              -1);
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, readLine(0x30, 16, 0), kDisconnected));
+    log.clear();
+    EXPECT_EQ(
+        Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(nullptr, nullptr, 14),
+        jlong{-1});
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, readLine(0x470, 32, 0), readLine(0x490, 16, 0),
+                                         kDisconnected));
+    log.clear();
+    EXPECT_EQ(controller().readTimerCounter(16), -1);
+    EXPECT_EQ(log.lines().size(), 3U);
+    EXPECT_FALSE(d2xx_double::deviceOpen());
+}
+
+TEST_F(DeviceCommandsTest, SelectorsOutsideTheTablesReadNothing) {
+    struct Case {
+        int selector;
+        bool timerCounter;
+        std::int64_t result;
+    };
+    for (const Case& c : {Case{13, true, 0}, Case{18, true, 0}, Case{-1, true, 0},
+                          Case{0, false, -1}, Case{6, false, -1}, Case{14, false, -1}}) {
+        SCOPED_TRACE(c.selector);
+        log.clear();
+        d2xx_double::clearCalls();
+        const std::int64_t result = c.timerCounter ? controller().readTimerCounter(c.selector)
+                                                   : controller().readHardwareInfo(c.selector);
+        EXPECT_EQ(result, c.result);
+        EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
+        EXPECT_TRUE(d2xx_double::callsOf(Function::read).empty());
+    }
+}
+
+TEST_F(DeviceCommandsTest, ReadOutsWithoutDeviceGiveMinusOne) {
+    d2xx_double::setDeviceCount(0);
+    EXPECT_EQ(controller().readTimerCounter(13), -1);
+    EXPECT_EQ(controller().readHardwareInfo(1), -1);
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected, kNotConnected));
+}
+
+TEST_F(DeviceCommandsTest, QuantaQueryWithoutDeviceKeepsTheEarlierResults) {
+    d2xx_double::setDeviceCount(0);
+    controller().actualBitRate = 125000;
+    controller().quantaPerBit = 80;
+    controller().requestedBitRate = 500000;
+    EXPECT_FALSE(controller().getNumberOfQuanta());
+    EXPECT_EQ(controller().actualBitRate, 125000);
+    EXPECT_EQ(controller().quantaPerBit, 80);
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
+}
+
+// The clocking call reads back a register; with no module answering it
+// fails, and the query still succeeds with zeros after its pause.
+TEST_F(DeviceCommandsTest, FailedClockingCallGivesZeros) {
+    controller().actualBitRate = 125000;
+    controller().quantaPerBit = 80;
+    controller().requestedBitRate = 500000;
+    EXPECT_TRUE(controller().getNumberOfQuanta());
+    EXPECT_EQ(controller().actualBitRate, 0);
+    EXPECT_EQ(controller().quantaPerBit, 0);
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
+    EXPECT_FALSE(d2xx_double::callsOf(Function::write).empty());
+}
+
+}  // namespace

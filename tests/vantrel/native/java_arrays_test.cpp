@@ -1,0 +1,129 @@
+// Obtaining and releasing Java array elements, against a recording JNI environment.
+#include "vantrel/native/java_arrays.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tests/vantrel/native/fake_jni_env.h"
+
+namespace {
+
+using native_test::FakeJavaArray;
+using native_test::JniCall;
+using native_test::JniEvent;
+using testing::ElementsAre;
+using testing::Field;
+
+auto event(JniCall call, FakeJavaArray& array) {
+    return testing::AllOf(Field(&JniEvent::call, call), Field(&JniEvent::array, array.handle()),
+                          Field(&JniEvent::mode, 0));
+}
+
+class JavaArraysTest : public testing::Test {
+protected:
+    native_test::FakeJniEnv jni;
+    vantrel::ModuleController controller;
+    FakeJavaArray shorts{8, sizeof(jshort)};
+    FakeJavaArray booleans{6, sizeof(jboolean)};
+    FakeJavaArray longs{6, sizeof(jlong)};
+};
+
+TEST_F(JavaArraysTest, ReleasesInObtainOrderAndClearsTheSlots) {
+    shorts.setElement<jshort>(7, jshort{-3});
+    longs.setElement<jlong>(5, jlong{1} << 40);
+    {
+        vantrel::JavaArrays arrays(jni.env(), controller);
+        const auto first = arrays.shorts(shorts.as<jshortArray>(), 8);
+        const auto second = arrays.booleans(booleans.as<jbooleanArray>(), 6);
+        const auto third = arrays.longs(longs.as<jlongArray>(), 6);
+        EXPECT_EQ(first.size(), 8U);
+        EXPECT_EQ(first[7], -3);
+        EXPECT_EQ(third[5], jlong{1} << 40);
+        EXPECT_EQ(controller.pinnedArrays[0], static_cast<const void*>(first.data()));
+        EXPECT_EQ(controller.pinnedArrays[1], static_cast<const void*>(second.data()));
+        EXPECT_EQ(controller.pinnedArrays[2], static_cast<const void*>(third.data()));
+        jni.events.clear();
+        arrays.releaseAll();
+        for (void* slot : controller.pinnedArrays) {
+            EXPECT_EQ(slot, nullptr);
+        }
+    }
+    EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
+                                        event(JniCall::releaseElements, booleans),
+                                        event(JniCall::releaseElements, longs)));
+}
+
+TEST_F(JavaArraysTest, WorkThatThrowsStillReleasesEveryArrayInObtainOrder) {
+    EXPECT_THROW(
+        {
+            vantrel::JavaArrays arrays(jni.env(), controller);
+            arrays.shorts(shorts.as<jshortArray>(), 8);
+            arrays.longs(longs.as<jlongArray>(), 6);
+            jni.events.clear();
+            throw std::runtime_error("copy failed");
+        },
+        std::runtime_error);
+    EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
+                                        event(JniCall::releaseElements, longs)));
+    EXPECT_EQ(controller.pinnedArrays[0], nullptr);
+    EXPECT_EQ(controller.pinnedArrays[1], nullptr);
+}
+
+// A short array, a null one, and elements the JVM does not hand out: each
+// fails before its own elements are obtained, and what came before is released.
+TEST_F(JavaArraysTest, RefusedArrayFailsAfterReleasingThoseObtainedBefore) {
+    FakeJavaArray tooShort{7, sizeof(jshort)};
+    struct Case {
+        const char* what;
+        jshortArray array;
+        bool refuse;
+    };
+    for (const Case& c :
+         {Case{"short", tooShort.as<jshortArray>(), false}, Case{"null", nullptr, false},
+          Case{"refused", shorts.as<jshortArray>(), true}}) {
+        SCOPED_TRACE(c.what);
+        jni.events.clear();
+        jni.refuseElements = false;
+        {
+            vantrel::JavaArrays arrays(jni.env(), controller);
+            arrays.booleans(booleans.as<jbooleanArray>(), 6);
+            jni.refuseElements = c.refuse;
+            EXPECT_THROW(arrays.shorts(c.array, 8), vantrel::JavaArrayError);
+        }
+        ASSERT_FALSE(jni.events.empty());
+        EXPECT_THAT(jni.events.back(), event(JniCall::releaseElements, booleans));
+        int obtained = 0;
+        for (const JniEvent& e : jni.events) {
+            obtained += e.call == JniCall::getElements && e.array != booleans.handle() ? 1 : 0;
+        }
+        EXPECT_EQ(obtained, c.refuse ? 1 : 0);
+        EXPECT_EQ(controller.pinnedArrays[0], nullptr);
+        EXPECT_EQ(controller.pinnedArrays[1], nullptr);
+    }
+}
+
+TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndCopiesBackWithModeZero) {
+    FakeJavaArray info{3, sizeof(jint)};
+    {
+        vantrel::CriticalIntArray access(jni.env(), info.handle(), 3, controller.pinnedArrays[0]);
+        EXPECT_NE(controller.pinnedArrays[0], nullptr);
+        access.elements()[2] = 40;
+    }
+    EXPECT_EQ(controller.pinnedArrays[0], nullptr);
+    EXPECT_EQ(info.element<jint>(2), 40);
+    EXPECT_EQ(jni.callsInsideCritical, 0);
+    EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength),
+                                        event(JniCall::getCritical, info),
+                                        event(JniCall::releaseCritical, info)));
+
+    FakeJavaArray tooShort{2, sizeof(jint)};
+    jni.events.clear();
+    EXPECT_THROW(
+        vantrel::CriticalIntArray(jni.env(), tooShort.handle(), 3, controller.pinnedArrays[0]),
+        vantrel::JavaArrayError);
+    EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength)));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The read-outs against the simulated module in process: what the module
+// holds comes back, with one read line per transfer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/d2xx_double.h"
+#include "tests/support/module_peer.h"
+#include "tests/vantrel/native/log_capture.h"
+#include "vantrel/native/module_controller.h"
+#include "zynlink/zynlink.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+constexpr std::uint64_t kTimerStartUs = 0x123456789AULL;  // above 32 bits
+
+class ModuleReadoutsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        d2xx_double::reset();
+        zynDisconnect();
+        d2xx_double::attachPeer(&module);
+        log.clear();
+    }
+    void TearDown() override {
+        d2xx_double::attachPeer(nullptr);
+        d2xx_double::reset();
+    }
+
+    static vantrel::ModuleController& controller() { return *vantrel::theController; }
+
+    std::uint64_t now = kTimerStartUs;
+    ModulePeer module{[this] { return now; }};
+    native_test::LogCapture log;
+};
+
+TEST_F(ModuleReadoutsTest, HardwareInfoIsTheRegisterValue) {
+    struct Case {
+        int selector;
+        std::uint32_t address;
+        std::uint32_t width;
+    };
+    for (const Case& c : {Case{1, 0x30, 16}, Case{2, 0x10, 16}, Case{3, 0x20, 16}, Case{4, 0x48, 8},
+                          Case{5, 0x50, 8}}) {
+        SCOPED_TRACE(c.selector);
+        log.clear();
+        module.model().poke(c.address, c.width, (std::uint64_t{1} << c.width) - 1);
+        const std::uint64_t expected = module.model().peek(c.address, c.width);
+        EXPECT_EQ(controller().readHardwareInfo(c.selector), static_cast<std::int32_t>(expected));
+        EXPECT_THAT(log.lines(), ElementsAre("zynConnect(),RetVal = 0",
+                                             "read,Addr =" + std::to_string(c.address) +
+                                                 " , NB: " + std::to_string(c.width) +
+                                                 ", val: " + std::to_string(expected),
+                                             "zynDisconnect(),RetVal = 0"));
+    }
+}
+
+TEST_F(ModuleReadoutsTest, TimerIsBothHalvesAndCounterOneWord) {
+    now += std::uint64_t{1} << 40;  // the timer counts from power-on
+    const std::int64_t timer = controller().readTimerCounter(14);
+    const std::uint64_t expected = module.model().peek(0x470, 48);
+    EXPECT_EQ(static_cast<std::uint64_t>(timer), expected);
+    EXPECT_GT(expected, std::uint64_t{0xFFFFFFFF}) << "the high half must count";
+    EXPECT_THAT(
+        log.lines(),
+        ElementsAre("zynConnect(),RetVal = 0", StartsWith("read,Addr =1136 , NB: 32, val: "),
+                    StartsWith("read,Addr =1168 , NB: 16, val: "), "zynDisconnect(),RetVal = 0"));
+
+    const std::int64_t counter = controller().readTimerCounter(16);
+    EXPECT_GE(counter, 0);
+    EXPECT_LE(counter, std::int64_t{0xFFFFFFFF});
+}
+
+}  // namespace

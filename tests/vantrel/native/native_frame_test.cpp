@@ -1,0 +1,105 @@
+// The catch-alls of the native method frames, run with work that throws.
+#include "vantrel/native/native_frame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tests/vantrel/native/log_capture.h"
+#include "vantrel/native/error_code.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::MatchesRegex;
+using vantrel::ModuleController;
+
+// Time stamp, marker, origin, text: "05-03-2009, 14:07:09 :: ERROR  >>origin::UnknownError".
+std::string errorLine(const std::string& origin) {
+    return "[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} :: ERROR  >>" + origin +
+           "::UnknownError";
+}
+
+class NativeFrameTest : public testing::Test {
+protected:
+    void SetUp() override { vantrel::errorCode = vantrel::kNoError; }
+    void TearDown() override {
+        vantrel::theController = controller_;
+        vantrel::errorCode = vantrel::kNoError;
+    }
+
+    native_test::LogCapture log;
+
+private:
+    ModuleController* controller_ = vantrel::theController;
+};
+
+TEST_F(NativeFrameTest, TriggerMethodLogsEntryThenErrorAndKeepsErrorCode) {
+    vantrel::errorCode = vantrel::kConnectFailed;
+    std::int32_t codeSeenByWork = -1;
+    const jboolean result =
+        vantrel::frame::triggerMethod("nLINTriggerCondition", [&](ModuleController&) -> bool {
+            codeSeenByWork = vantrel::errorCode;
+            vantrel::errorCode = vantrel::kWriteFailed;
+            throw std::runtime_error("work failed");
+        });
+    EXPECT_EQ(result, JNI_FALSE);
+    EXPECT_EQ(codeSeenByWork, vantrel::kNoError);
+    EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
+    EXPECT_THAT(log.lines(),
+                ElementsAre("Entering ", MatchesRegex(errorLine("nLINTriggerCondition"))));
+}
+
+TEST_F(NativeFrameTest, TriggerMethodThatReportsFailureLogsNoError) {
+    const jboolean result = vantrel::frame::triggerMethod("nNormalTriggerCondition",
+                                                          [](ModuleController&) { return false; });
+    EXPECT_EQ(result, JNI_FALSE);
+    EXPECT_THAT(log.lines(), ElementsAre("Entering "));
+}
+
+TEST_F(NativeFrameTest, LoggedMethodTurnsAnyThrownValueIntoFalse) {
+    vantrel::errorCode = vantrel::kWriteFailed;
+    const jboolean result =
+        vantrel::frame::loggedMethod("nGetNumberOfQuanta", [](ModuleController&) -> bool {
+            throw 42;  // not even an exception class
+        });
+    EXPECT_EQ(result, JNI_FALSE);
+    EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
+    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("nGetNumberOfQuanta"))));
+}
+
+TEST_F(NativeFrameTest, RunControlMethodsLogUnderStartFsm) {
+    const jboolean result = vantrel::frame::runControlMethod(
+        [](ModuleController&) -> bool { throw std::logic_error("work failed"); });
+    EXPECT_EQ(result, JNI_FALSE);
+    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("startFSM"))));
+}
+
+TEST_F(NativeFrameTest, SilentMethodGivesMinusOneWithoutALine) {
+    const jlong wide = vantrel::frame::silentMethod(
+        jlong{-1}, [](ModuleController&) -> jlong { throw std::runtime_error("work failed"); });
+    const jint narrow = vantrel::frame::silentMethod(
+        jint{-1}, [](ModuleController&) -> jint { throw std::runtime_error("work failed"); });
+    EXPECT_EQ(wide, jlong{-1});
+    EXPECT_EQ(narrow, -1);
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(NativeFrameTest, WithoutControllerRunControlFailsSilentlyOthersThroughTheirCatchAll) {
+    vantrel::theController = nullptr;
+    bool ran = false;
+    auto work = [&ran](ModuleController&) {
+        ran = true;
+        return true;
+    };
+    EXPECT_EQ(vantrel::frame::runControlMethod(work), JNI_FALSE);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(vantrel::frame::loggedMethod("ConnectToHW", work), JNI_FALSE);
+    EXPECT_EQ(vantrel::frame::silentMethod(jint{-1}, work), -1);
+    EXPECT_FALSE(ran);
+    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("ConnectToHW"))));
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The zynsim program over its sockets: the driver's requests on the module
+// socket, the control commands, the socket files it makes and refuses to
+// replace, and its stop on a signal.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/zynsim/control_line.h"
+#include "tests/zynsim/wire_messages.h"
+#include "tests/zynsim/zynsim_process.h"
+#include "zynsim/unix_socket.h"
+
+namespace {
+
+using nlohmann::json;
+using zynsim::UniqueFd;
+using zynsim_test::ZynsimProcess;
+
+constexpr int kReplyPatienceMs = 5000;
+// How long a withheld reply is waited for before the test takes it as absent.
+constexpr int kSilenceMs = 200;
+
+std::string makeTempDir() {
+    std::string pattern = "/tmp/zynsim-test-XXXXXX";
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+}
+
+void sendBytes(const UniqueFd& fd, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+// Up to count bytes, as many as arrive before the module falls silent.
+std::vector<std::uint8_t> receiveBytes(const UniqueFd& fd, std::size_t count, int patienceMs = kReplyPatienceMs) {
+    std::vector<std::uint8_t> bytes(count);
+    std::size_t got = 0;
+    while (got < count) {
+        pollfd watched{fd.get(), POLLIN, 0};
+        if (::poll(&watched, 1, patienceMs) <= 0) {
+            break;
+        }
+        const ssize_t n = ::recv(fd.get(), bytes.data() + got, count - got, 0);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// True when the peer closed the connection.
+bool closedByPeer(const UniqueFd& fd) {
+    pollfd watched{fd.get(), POLLIN, 0};
+    if (::poll(&watched, 1, kReplyPatienceMs) <= 0) {
+        return false;
+    }
+    char byte = 0;
+    return ::recv(fd.get(), &byte, 1, 0) == 0;
+}
+
+class ZynsimProgramTest : public ::testing::Test {
+protected:
+    std::string dir = makeTempDir();
+    std::string modulePath = dir + "/module.sock";
+    std::string controlPath = dir + "/control.sock";
+
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::unique_ptr<ZynsimProcess> start() {
+        auto process = std::make_unique<ZynsimProcess>(
+            std::vector<std::string>{"--socket", modulePath, "--control", controlPath});
+        EXPECT_TRUE(process->waitUntilListening());
+        return process;
+    }
+
+    json control(const json& request) { return zynsim_test::askControl(controlPath, request); }
+
+    // A read of a 16-bit aligned word over the module socket.
+    std::optional<zynsim_test::Reply> readWord(const UniqueFd& fd, std::uint32_t address) {
+        sendBytes(fd, zynsim_test::readRequest(address, 16));
+        return zynsim_test::decodeReply(receiveBytes(fd, 36));
+    }
+};
+
+TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) {
+    ASSERT_FALSE(dir.empty());
+    auto process = start();
+    struct stat status {};
+    ASSERT_EQ(::stat(modulePath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    ASSERT_EQ(::stat(controlPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    // One request split over two sends, then a read.
+    const auto write = zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU);
+    sendBytes(link, {write.begin(), write.begin() + 11});
+    sendBytes(link, {write.begin() + 11, write.end()});
+    sendBytes(link, zynsim_test::readRequest(0x800410, 32));
+    const auto reply = zynsim_test::decodeReply(receiveBytes(link, 40));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->tagsRight);
+    EXPECT_EQ(reply->words, (std::vector<std::uint16_t>{0xCDEF, 0x00AB}));
+
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800410"}, {"width", 24}}),
+              (json{{"ok", true}, {"value", 0xABCDEF}}));
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
+    const json requests = control({{"cmd", "requests"}});
+    ASSERT_EQ(requests["requests"].size(), 2U);
+    EXPECT_EQ(requests["requests"][0],
+              (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24}, {"value", 0xABCDEF}}));
+    EXPECT_EQ(requests["requests"][1],
+              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}}));
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+
+    EXPECT_EQ(control({{"cmd", "clear-requests"}})["ok"], true);
+    EXPECT_TRUE(control({{"cmd", "requests"}})["requests"].empty());
+    control({{"cmd", "write"}, {"address", 0x800500}, {"width", 8}, {"value", 0x5A}});
+    EXPECT_EQ(control({{"cmd", "reset"}})["ok"], true);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x800410}, {"width", 24}})["value"], 0);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x800500}, {"width", 8}})["value"], 0);
+}
+
+TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
+    auto process = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    EXPECT_EQ(control({{"cmd", "wrong-echo"}, {"field", 2}})["ok"], true);
+    auto reply = readWord(link, 0x800400);
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->address, 0x800400U);
+    EXPECT_EQ(control({{"cmd", "wrong-tag"}, {"byte", 5}})["ok"], true);
+    reply = readWord(link, 0x800400);
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->tagsRight);
+    EXPECT_EQ(control({{"cmd", "short-reply"}, {"bytes", 3}})["ok"], true);
+    sendBytes(link, zynsim_test::readRequest(0x800400, 16));
+    EXPECT_EQ(receiveBytes(link, 36, kSilenceMs).size(), 33U);
+    EXPECT_EQ(control({{"cmd", "no-answer"}})["ok"], true);
+    sendBytes(link, zynsim_test::readRequest(0x800400, 16));
+    EXPECT_TRUE(receiveBytes(link, 36, kSilenceMs).empty());
+    reply = readWord(link, 0x800400);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->tagsRight);
+    EXPECT_EQ(reply->address, 0x800400U);
+}
+
+TEST_F(ZynsimProgramTest, ConnectionFaults) {
+    auto process = start();
+    {
+        const UniqueFd link = zynsim::connectUnix(modulePath);
+        ASSERT_TRUE(readWord(link, 0x800400));  // connected and served
+        EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], true);
+        EXPECT_TRUE(closedByPeer(link));
+    }
+    EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], false);
+    {
+        EXPECT_EQ(control({{"cmd", "drop-after"}, {"requests", 2}})["ok"], true);
+        const UniqueFd link = zynsim::connectUnix(modulePath);
+        sendBytes(link, zynsim_test::writeRequest(0x800400, 4, 1U));
+        ASSERT_TRUE(readWord(link, 0x800400));  // the second request is still answered
+        EXPECT_TRUE(closedByPeer(link));
+    }
+    EXPECT_EQ(control({{"cmd", "refuse-connections"}, {"on", true}})["ok"], true);
+    EXPECT_THROW(zynsim::connectUnix(modulePath), zynsim::SocketError);
+    EXPECT_EQ(control({{"cmd", "status"}})["refusing"], true);
+    EXPECT_EQ(control({{"cmd", "refuse-connections"}, {"on", false}})["ok"], true);
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    EXPECT_TRUE(readWord(link, 0x100));
+}
+
+// The driver may open the device again without closing it: the newest
+// connection is served, the earlier one closed, its cut-off request dropped.
+TEST_F(ZynsimProgramTest, ANewClientTakesTheLinkOver) {
+    auto process = start();
+    const UniqueFd first = zynsim::connectUnix(modulePath);
+    ASSERT_TRUE(readWord(first, 0x800400));
+    auto half = zynsim_test::writeRequest(0x800400, 16, 0xFFFFU);
+    half.resize(26);
+    sendBytes(first, half);
+    const UniqueFd second = zynsim::connectUnix(modulePath);
+    EXPECT_TRUE(closedByPeer(first));
+    sendBytes(second, zynsim_test::readRequest(0x800400, 16));
+    const auto reply = zynsim_test::decodeReply(receiveBytes(second, 36));
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->tagsRight);
+    EXPECT_EQ(reply->words, std::vector<std::uint16_t>{0});
+}
+
+TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
+    auto process = start();
+    const UniqueFd fd = zynsim::connectUnix(controlPath);
+    const std::string lines =
+        "this is not json\n"
+        "[1,2]\n"
+        "{\"cmd\":\"fly\"}\n"
+        "{\"address\":1}\n"
+        "{\"cmd\":\"read\",\"address\":-1,\"width\":8}\n"
+        "{\"cmd\":\"read\",\"address\":\"0x1zz\",\"width\":8}\n"
+        "{\"cmd\":\"read\",\"address\":4294967296,\"width\":8}\n"
+        "{\"cmd\":\"read\",\"address\":16,\"width\":65}\n"
+        "{\"cmd\":\"write\",\"address\":16,\"width\":4,\"value\":16}\n"
+        "{\"cmd\":\"wrong-echo\",\"field\":5}\n"
+        "{\"cmd\":\"refuse-connections\",\"on\":1}\n"
+        "{\"cmd\":\"drop-after\",\"requests\":0}\n"
+        "{\"cmd\":\"short-reply\"}\n";
+    ASSERT_EQ(::send(fd.get(), lines.data(), lines.size(), MSG_NOSIGNAL), static_cast<ssize_t>(lines.size()));
+    for (int k = 0; k < 13; ++k) {
+        const json answer = zynsim_test::readControlAnswer(fd);
+        EXPECT_EQ(answer["ok"], false) << "line " << k;
+        EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << "line " << k;
+    }
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
+}
+
+TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
+    auto server = start();
+    const auto run = [this](const std::vector<std::string>& sends) {
+        std::vector<std::string> arguments{"--control", controlPath};
+        for (const std::string& send : sends) {
+            arguments.insert(arguments.end(), {"--send", send});
+        }
+        ZynsimProcess client(arguments);
+        const auto code = client.exitCode();
+        return std::pair{code.value_or(-1), client.allOutput() + client.allErrors()};
+    };
+    auto [code, output] = run({R"({"cmd":"read","address":"0x100","width":1})", R"({"cmd":"status"})"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(output.substr(0, output.find('\n')), R"({"ok":true,"value":1})");
+    std::tie(code, output) = run({R"({"cmd":"read"})"});
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find(R"("ok":false)"), std::string::npos);
+    std::tie(code, output) = run({"not json"});
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(output.find("not a JSON object"), std::string::npos);
+    std::filesystem::remove(controlPath);
+    std::tie(code, output) = run({R"({"cmd":"status"})"});
+    EXPECT_EQ(code, 2);
+}
+
+TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
+    { std::ofstream(modulePath) << "keep me"; }
+    ZynsimProcess onFile({"--socket", modulePath, "--control", controlPath});
+    EXPECT_EQ(onFile.exitCode(), 1);
+    EXPECT_NE(onFile.allErrors().find("not a socket"), std::string::npos);
+    std::string kept;
+    std::getline(std::ifstream(modulePath), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_FALSE(std::filesystem::exists(controlPath));  // nothing left behind
+    std::filesystem::remove(modulePath);
+
+    auto running = start();
+    ZynsimProcess second({"--socket", modulePath, "--control", dir + "/other.sock"});
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_NE(second.allErrors().find("in use"), std::string::npos);
+    EXPECT_TRUE(zynsim::connectUnix(modulePath));  // the first still serves
+
+    // A socket nobody listens on is stale, and is replaced.
+    running->signal(SIGKILL);
+    running->exitCode();
+    running.reset();
+    ASSERT_TRUE(std::filesystem::is_socket(modulePath));
+    auto restarted = start();
+    EXPECT_TRUE(zynsim::connectUnix(modulePath));
+}
+
+TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        auto process = start();
+        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd idleControl = zynsim::connectUnix(controlPath);
+        process->signal(signalNumber);
+        EXPECT_EQ(process->exitCode(), 0) << strsignal(signalNumber);
+        EXPECT_FALSE(std::filesystem::exists(modulePath));
+        EXPECT_FALSE(std::filesystem::exists(controlPath));
+    }
+}
+
+TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
+    ZynsimProcess help({"--help"});
+    EXPECT_EQ(help.exitCode(), 0);
+    const std::string text = help.allOutput();
+    for (const char* word : {"--socket", "--control", "--send", "drop-after", "refuse-connections", "wrong-echo",
+                             "no-answer", "short-reply", "wrong-tag", "drop-connection", "clear-requests", "reset"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+    ZynsimProcess nothing({});
+    EXPECT_NE(nothing.exitCode().value_or(0), 0);
+    ZynsimProcess sendWithoutControl({"--send", "{}"});
+    EXPECT_NE(sendWithoutControl.exitCode().value_or(0), 0);
+}
+
+}  // namespace

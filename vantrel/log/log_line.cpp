@@ -1,0 +1,42 @@
+#include "vantrel/log/log_line.h"
+
+#include <array>
+
+namespace vantrel {
+namespace {
+
+constexpr const char* kTimeStampFormat = "%d-%m-%Y, %H:%M:%S ";
+constexpr std::string_view kErrorMarker = ":: ERROR  >>";
+constexpr std::string_view kOriginSeparator = "::";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// "31-12-2009, 23:59:59 " is 21 bytes; a five-digit year still fits.
+constexpr std::size_t kTimeStampCapacity = 32;
+
+}  // namespace
+
+std::string formatTimeStamp(const std::tm* localTime) {
+    if (localTime == nullptr) {
+        return {};
+    }
+    std::array<char, kTimeStampCapacity> buffer{};
+    const std::size_t length =
+        std::strftime(buffer.data(), buffer.size(), kTimeStampFormat, localTime);
+    return std::string(buffer.data(), length);
+}
+
+std::string buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
+                         const std::tm* localTime) {
+    std::string line;
+    if (kind == LogKind::error) {
+        line += formatTimeStamp(localTime);
+        line += kErrorMarker;
+        line += origin;
+        line += kOriginSeparator;
+    }
+    line += text;
+    line += kLineEnd;
+    return line;
+}
+
+}  // namespace vantrel

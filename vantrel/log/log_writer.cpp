@@ -1,0 +1,42 @@
+#include "vantrel/log/log_writer.h"
+
+#include <utility>
+
+#include "vantrel/log/local_clock.h"
+#include "vantrel/log/log_file.h"
+#include "vantrel/log/log_line.h"
+
+namespace vantrel {
+namespace {
+
+// Function-local, so that the library's own static initialisation may set
+// the path before or after this file's statics are built.
+std::string& storedLogFilePath() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void logMessage(std::string_view origin, std::string_view text, LogKind kind) {
+    std::tm localTime{};
+    const bool haveTime = currentLocalTime(localTime);
+    const std::string line = buildLogLine(origin, text, kind, haveTime ? &localTime : nullptr);
+    // A line that cannot be written is dropped: the log must never disturb
+    // the work it records.
+    static_cast<void>(appendToFile(logFilePath(), line));
+}
+
+void deleteLogFile() {
+    removeFile(logFilePath());
+}
+
+void setLogFilePath(std::string path) {
+    storedLogFilePath() = std::move(path);
+}
+
+const std::string& logFilePath() {
+    return storedLogFilePath();
+}
+
+}  // namespace vantrel

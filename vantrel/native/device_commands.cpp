@@ -1,0 +1,178 @@
+// The short commands of the Java side: run control of the CAN and LIN trigger
+// state machines, the bus-clocking query, and the read-outs.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "vantrel/native/clocking_wait.h"
+#include "vantrel/native/module_controller.h"
+#include "vantrel/registers/register_names.h"
+#include "zynlink/zynlink.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::int32_t kFsmStop = 0;
+constexpr std::int32_t kFsmStart = 1;
+// Every run-control and read-out register is the one of instance 0.
+constexpr std::int32_t kInstance = 0;
+// The result of a read-out that could not be made.
+constexpr std::int32_t kReadFailed = -1;
+constexpr std::int64_t kWideReadFailed = -1;
+constexpr std::int64_t kNoTimerCounter = 0;
+constexpr std::int32_t kBypassNone = 0;
+constexpr int kHighWordShift = 32;
+
+// Restarting the LIN trigger state machine: 2-bit fields written by address,
+// in this order.
+struct FieldWrite {
+    std::int32_t address;
+    std::int32_t bitCount;
+    std::int32_t value;
+};
+constexpr std::array kLinFsmRestart{
+    FieldWrite{0x800244, 2, 0},
+    FieldWrite{0x80024C, 2, 1},  // the field of "TriggerOutInitialValue"
+    FieldWrite{0x800290, 2, 0},
+    FieldWrite{0x800244, 2, 1},
+};
+
+enum class ReadWidth { word, timer48 };
+
+struct Readout {
+    std::int32_t selector;
+    std::string_view registerName;
+    ReadWidth width;
+};
+
+constexpr std::array kTimerCounterReadouts{
+    Readout{14, reg::TInfoTimer0, ReadWidth::timer48},
+    Readout{15, reg::TInfoTimer1, ReadWidth::timer48},
+    Readout{16, reg::TInfoCounter0, ReadWidth::word},
+    Readout{17, reg::TInfoCounter1, ReadWidth::word},
+};
+
+constexpr std::array kHardwareInfoReadouts{
+    Readout{1, reg::HardwareSerialNum, ReadWidth::word},
+    Readout{2, reg::HardwareRevMajor, ReadWidth::word},
+    Readout{3, reg::HardwareRevMinor, ReadWidth::word},
+    Readout{4, reg::FirmwareSet0RevMajor, ReadWidth::word},
+    Readout{5, reg::FirmwareSet0RevMinor, ReadWidth::word},
+};
+
+template <std::size_t N>
+const Readout* findReadout(const std::array<Readout, N>& table, std::int32_t selector) {
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [selector](const Readout& r) { return r.selector == selector; });
+    return row == table.end() ? nullptr : &*row;
+}
+
+}  // namespace
+
+void ModuleController::startTriggerFsm() {
+    std::uint32_t detail = 0;
+    writeRegister(reg::TriggerFsmControl, kInstance, kFsmStart, detail);
+}
+
+void ModuleController::stopTriggerFsm() {
+    std::uint32_t detail = 0;
+    writeRegister(reg::TriggerFsmControl, kInstance, kFsmStop, detail);
+}
+
+// Closes first: nConnectToHW, or a trigger program whose writes failed, may
+// have left the link open. With no link open the failed close is only logged.
+bool ModuleController::restartTriggerFsm() {
+    closeLink();
+    initializeInterface();
+    if (openLink() != ZYN_OK) {
+        return false;
+    }
+    stopTriggerFsm();
+    startTriggerFsm();
+    closeLink();
+    return true;
+}
+
+// With openSession false the caller's link is used, and closed here.
+bool ModuleController::restartLinFsm(bool openSession) {
+    if (openSession) {
+        initializeInterface();
+        if (openLink() != ZYN_OK) {
+            return false;
+        }
+    }
+    std::uint32_t detail = 0;
+    for (const FieldWrite& field : kLinFsmRestart) {
+        writeBits(field.address, field.bitCount, field.value, detail);
+    }
+    return closeLink() == ZYN_OK;
+}
+
+std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate,
+                                                    std::uint32_t& actualRate,
+                                                    std::uint32_t& quanta) {
+    return zynConfigureBusClocking(kBypassNone, bitRate, &actualRate, &quanta);
+}
+
+bool ModuleController::getNumberOfQuanta() {
+    std::uint32_t actualRate = 0;  // stays 0 when the clocking call fails
+    std::uint32_t quanta = 0;
+    initializeInterface();
+    if (openLink() != ZYN_OK) {
+        return false;
+    }
+    // A negative request reaches the driver as a huge rate, which it limits.
+    configureBusClocking(static_cast<std::uint32_t>(requestedBitRate), actualRate, quanta);
+    waitForClockingToSettle();
+    // The driver gives at most 1000000 bit/s and 200 quanta: both fit.
+    actualBitRate = static_cast<std::int32_t>(actualRate);
+    quantaPerBit = static_cast<std::int32_t>(quanta);
+    closeLink();
+    return true;
+}
+
+// A failed read gives -1 rather than a value that was never read. The wide
+// read reports the status of its high half.
+std::int64_t ModuleController::readTimerCounter(std::int32_t selector) {
+    initializeInterface();
+    if (openLink() != ZYN_OK) {
+        return kWideReadFailed;
+    }
+    std::int64_t result = kNoTimerCounter;
+    if (const Readout* readout = findReadout(kTimerCounterReadouts, selector)) {
+        std::uint32_t detail = 0;
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::int32_t status = ZYN_OK;
+        if (readout->width == ReadWidth::timer48) {
+            status = readRegisterWide(readout->registerName, kInstance, detail, low, high);
+        } else {
+            status = readRegister(readout->registerName, kInstance, detail, low);
+        }
+        const std::uint64_t value = (std::uint64_t{high} << kHighWordShift) | low;
+        result = status == ZYN_OK ? static_cast<std::int64_t>(value) : kWideReadFailed;
+    }
+    closeLink();
+    return result;
+}
+
+std::int32_t ModuleController::readHardwareInfo(std::int32_t selector) {
+    initializeInterface();
+    if (openLink() != ZYN_OK) {
+        return kReadFailed;
+    }
+    std::int32_t result = kReadFailed;
+    if (const Readout* readout = findReadout(kHardwareInfoReadouts, selector)) {
+        std::uint32_t detail = 0;
+        std::uint32_t value = 0;
+        const std::int32_t status = readRegister(readout->registerName, kInstance, detail, value);
+        // The identity registers are at most 16 bits wide.
+        result = status == ZYN_OK ? static_cast<std::int32_t>(value) : kReadFailed;
+    }
+    closeLink();
+    return result;
+}
+
+}  // namespace vantrel

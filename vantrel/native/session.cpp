@@ -1,0 +1,53 @@
+// The session every command and trigger program talks to the module in:
+// initializeInterface, openLink, the accesses, closeLink.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vantrel/log/log_writer.h"
+#include "vantrel/native/module_controller.h"
+#include "zynlink/zynlink.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view kLinkLogOrigin = "zynWrite";
+constexpr std::string_view kConnectText = "zynConnect(),RetVal = ";
+constexpr std::string_view kDisconnectText = "zynDisconnect(),RetVal = ";
+
+void logLinkStatus(std::string_view text, std::int32_t status) {
+    std::string line(text);
+    line += std::to_string(static_cast<std::uint32_t>(status));
+    logMessage(kLinkLogOrigin, line, LogKind::plain);
+}
+
+}  // namespace
+
+std::int32_t ModuleController::initializeInterface() {
+    // int16_t and uint16_t may alias each other; the driver only zeroes the words.
+    return zynInitializeInterface(reinterpret_cast<std::uint16_t*>(interfaceWords.data()));
+}
+
+std::int32_t ModuleController::openLink() {
+    const std::int32_t status = zynConnect();
+    logLinkStatus(kConnectText, status);
+    return status;
+}
+
+std::int32_t ModuleController::closeLink() {
+    const std::int32_t status = zynDisconnect();
+    logLinkStatus(kDisconnectText, status);
+    return status;
+}
+
+// Leaves the link open on success: the Java side connects once and the next
+// command's session opens it again.
+bool ModuleController::connectToHardware() {
+    if (initializeInterface() != ZYN_OK) {
+        return false;
+    }
+    return openLink() == ZYN_OK;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,149 @@
+// Register access of the controller: every field moved to or from the module,
+// each logged as one plain line, a failed write recorded in errorCode.
+#include <string>
+
+#include "vantrel/log/log_writer.h"
+#include "vantrel/native/error_code.h"
+#include "vantrel/native/module_controller.h"
+#include "vantrel/log/log_text.h"
+#include "zynlink/zynlink.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::string_view kLogOrigin = "zynWrite";
+
+constexpr char kWriteBitsFormat[] = "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u";
+constexpr char kWriteWideFormat[] = "%s ,Addr =%d , NB: %d , LSB: %d , MSB: %d";
+constexpr char kWrite48Format[] = "%s ,Addr =%d , NB: %d, LSB: %d, MSB: %d";
+constexpr char kReadFormat[] = "read,Addr =%d , NB: %d, val: %u";
+
+// A driver transfer moves at most 32 bits; wider registers go in two parts,
+// the second one 32 bits further up.
+constexpr std::int32_t kFirstPartBits = 32;
+constexpr std::int32_t kSecondPartOffset = 32;
+constexpr std::int32_t kTimerHighPartBits = 16;  // a 48-bit register's upper part
+
+constexpr std::size_t kPackedBytesPerWord = 4;
+constexpr std::uint32_t kBitsPerByte = 8;
+
+void logAccess(const std::string& text) {
+    logMessage(kLogOrigin, text, LogKind::plain);
+}
+
+// address + 32 in the module's 32-bit address arithmetic, wrapping instead
+// of overflowing.
+std::int32_t secondPartAddress(std::int32_t address) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(address) +
+                                     static_cast<std::uint32_t>(kSecondPartOffset));
+}
+
+std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_t& detail,
+                       std::uint32_t& value) {
+    // The driver delivers a value only on success; a failed read shows as 0.
+    value = 0;
+    const std::int32_t status = zynReadModeDataAlt(static_cast<std::uint32_t>(address),
+                                                   static_cast<std::uint32_t>(bitCount), &detail,
+                                                   &value);
+    if (status != ZYN_OK) {
+        value = 0;
+    }
+    return status;
+}
+
+void logRead(std::int32_t address, std::int32_t bitCount, std::uint32_t value) {
+    logAccess(formatLogText(kReadFormat, address, bitCount, value));
+}
+
+// Byte k of a four-byte group into bits 8k to 8k + 7. Each element is
+// sign-extended to 32 bits first, so a negative one sets every higher bit.
+std::int32_t packWord(const std::int16_t* bytes) {
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < kPackedBytesPerWord; ++k) {
+        const auto extended = static_cast<std::uint32_t>(static_cast<std::int32_t>(bytes[k]));
+        word |= extended << (kBitsPerByte * static_cast<std::uint32_t>(k));
+    }
+    return static_cast<std::int32_t>(word);
+}
+
+}  // namespace
+
+std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
+                                         std::int32_t value, std::uint32_t& detail) {
+    logAccess(formatLogText(kWriteBitsFormat, address, bitCount,
+                            static_cast<std::uint32_t>(value)));
+    const std::int32_t status =
+        zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
+                            static_cast<std::uint32_t>(bitCount),
+                            static_cast<std::uint32_t>(value), &detail);
+    if (status != ZYN_OK) {
+        errorCode = kWriteFailed;
+    }
+    return status;
+}
+
+void ModuleController::writeRegister(std::string_view name, std::int32_t instance,
+                                     std::int32_t value, std::uint32_t& detail) {
+    std::int32_t width = 0;
+    const std::int32_t address = registerMap.lookup(name, instance, width);
+    writeBits(address, width, value, detail);
+}
+
+std::int32_t ModuleController::writeRegisterWide(std::string_view name, std::int32_t msbValue,
+                                                 std::int32_t lsbValue, std::int32_t instance,
+                                                 std::uint32_t& detail) {
+    std::int32_t width = 0;
+    const std::int32_t address = registerMap.lookup(name, instance, width);
+    logAccess(formatLogText(kWriteWideFormat, std::string(name).c_str(), address, width,
+                            lsbValue, msbValue));
+    const std::int32_t half = width / 2;
+    // writeBits records a failure of either half in errorCode.
+    writeBits(address, half, lsbValue, detail);
+    return writeBits(secondPartAddress(address), half, msbValue, detail);
+}
+
+std::int32_t ModuleController::writeRegister48(std::string_view name, std::int32_t lsbValue,
+                                               std::int32_t msbValue, std::int32_t instance,
+                                               std::uint32_t& detail) {
+    std::int32_t width = 0;
+    const std::int32_t address = registerMap.lookup(name, instance, width);
+    logAccess(formatLogText(kWrite48Format, std::string(name).c_str(), address, width,
+                            lsbValue, msbValue));
+    writeBits(address, kFirstPartBits, lsbValue, detail);
+    return writeBits(secondPartAddress(address), kTimerHighPartBits, msbValue, detail);
+}
+
+std::int32_t ModuleController::readRegister(std::string_view name, std::int32_t instance,
+                                            std::uint32_t& detail, std::uint32_t& value) {
+    std::int32_t width = 0;
+    const std::int32_t address = registerMap.lookup(name, instance, width);
+    const std::int32_t status = readField(address, width, detail, value);
+    logRead(address, width, value);
+    return status;
+}
+
+std::int32_t ModuleController::readRegisterWide(std::string_view name, std::int32_t instance,
+                                                std::uint32_t& detail, std::uint32_t& lowValue,
+                                                std::uint32_t& highValue) {
+    std::int32_t width = 0;
+    const std::int32_t address = registerMap.lookup(name, instance, width);
+    const std::int32_t highAddress = secondPartAddress(address);
+    readField(address, kFirstPartBits, detail, lowValue);
+    const std::int32_t status = readField(highAddress, kTimerHighPartBits, detail, highValue);
+    logRead(address, kFirstPartBits, lowValue);
+    logRead(highAddress, kTimerHighPartBits, highValue);
+    return status;
+}
+
+void ModuleController::packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,
+                                     std::int32_t& lowWord) {
+    if (bytes == nullptr) {
+        highWord = 0;
+        lowWord = 0;
+        return;
+    }
+    lowWord = packWord(bytes);
+    highWord = packWord(bytes + kPackedBytesPerWord);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,30 @@
+// How the Advanced CAN trigger lays its six phrases out over the module's
+// trigger program: three states of two phrases each, and which comparators
+// the timer, counter and data conditions may use.
+#pragma once
+
+#include <cstdint>
+
+#include "vantrel/trigger/can_trigger_settings.h"
+
+namespace vantrel {
+
+inline constexpr std::int32_t kAdvancedStateCount = 3;
+inline constexpr std::int32_t kPhrasesPerState = 2;
+inline constexpr std::int32_t kStateSlotCount = 8;  // TSPhrase0 .. TSPhrase7
+
+constexpr std::int32_t stateOf(std::int32_t phrase) { return phrase / kPhrasesPerState; }
+constexpr std::int32_t firstPhraseOf(std::int32_t state) { return state * kPhrasesPerState; }
+constexpr std::int32_t secondPhraseOf(std::int32_t state) { return firstPhraseOf(state) + 1; }
+
+// The data, timer and counter evaluators name their comparator in two bits.
+inline constexpr std::int32_t kEvaluatorComparatorCount = 4;
+
+// Timer and counter conditions of phrase p use comparator p - 2, so only
+// phrases 2 to 5 can hold them.
+inline constexpr std::int32_t kFirstTimerCounterPhrase = 2;
+constexpr std::int32_t timerCounterComparatorOf(std::int32_t phrase) {
+    return phrase - kFirstTimerCounterPhrase;
+}
+
+}  // namespace vantrel

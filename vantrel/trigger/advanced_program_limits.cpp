@@ -1,0 +1,26 @@
+#include "vantrel/trigger/advanced_program_limits.h"
+
+#include "vantrel/trigger/advanced_condition_kinds.h"
+#include "vantrel/trigger/advanced_layout.h"
+
+namespace vantrel {
+
+bool advancedProgramFitsComparators(const CanTriggerSettings& settings) {
+    std::int32_t dataConditions = 0;
+    for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
+        const std::int16_t kind = settings.conditionType[static_cast<std::size_t>(phrase)];
+        if (kind == kConditionUnused) {
+            continue;
+        }
+        const AdvancedCondition condition = advancedConditionKind(kind).condition;
+        if (usesTimerCounterComparator(condition) && phrase < kFirstTimerCounterPhrase) {
+            return false;
+        }
+        if (usesDataComparator(condition)) {
+            ++dataConditions;
+        }
+    }
+    return dataConditions <= kEvaluatorComparatorCount;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,204 @@
+// The Advanced CAN trigger program: bus setup, states and actions, then the
+// condition of each of the six phrases. The state machine is left stopped;
+// the Java side starts it.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "vantrel/native/error_code.h"
+#include "vantrel/native/module_controller.h"
+#include "vantrel/registers/register_names.h"
+#include "vantrel/trigger/advanced_condition_kinds.h"
+#include "vantrel/trigger/advanced_layout.h"
+#include "vantrel/trigger/advanced_program_limits.h"
+#include "vantrel/trigger/can_condition_kinds.h"
+#include "vantrel/trigger/operand_codes.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::int32_t kEventTypeComparator = 0;
+constexpr std::int32_t kEventTypeMask = 4;
+constexpr std::int32_t kEventTypeEvaluator = 8;  // enable bit, comparator 0
+constexpr std::int32_t kFrameTypeEnable = 32;    // top bit of the frame-type evaluator
+constexpr std::int32_t kFrameTypeMaskBit1 = 2;
+
+constexpr int kWordBits = 32;
+
+// Both bounds of a timer or counter condition hold the same value; the
+// operator alone decides the comparison.
+struct TimerCounterRegisters {
+    std::string_view lowerBound;
+    std::string_view upperBound;
+    std::string_view evaluator;
+};
+constexpr TimerCounterRegisters kTimer0{reg::TRGEValueCanTimer0, reg::TRLEValueCanTimer0,
+                                        reg::TPEvalCanTimer0};
+constexpr TimerCounterRegisters kTimer1{reg::TRGEValueCanTimer1, reg::TRLEValueCanTimer1,
+                                        reg::TPEvalCanTimer1};
+constexpr TimerCounterRegisters kCounter0{reg::TRGEValueCanCounter0,
+                                          reg::TRLEValueCanCounter0, reg::TPEvalCanCounter0};
+constexpr TimerCounterRegisters kCounter1{reg::TRGEValueCanCounter1,
+                                          reg::TRLEValueCanCounter1, reg::TPEvalCanCounter1};
+
+std::int32_t lowWord(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+std::int32_t highWord(std::int64_t value) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> kWordBits));
+}
+
+std::size_t at(std::int32_t phrase) { return static_cast<std::size_t>(phrase); }
+
+// Writes the condition of one phrase after another, handing out the data
+// comparators in phrase order.
+class PhraseConditionWriter {
+public:
+    explicit PhraseConditionWriter(ModuleController& controller) : controller_(controller) {}
+
+    void write(std::int32_t phrase) {
+        const CanTriggerSettings& can = controller_.canTriggerSettings;
+        const std::int16_t kind = can.conditionType[at(phrase)];
+        const AdvancedConditionKind row = advancedConditionKind(kind);
+
+        if (row.withIdentifier && can.idEnabled[at(phrase)]) {
+            writeIdentifier(phrase);
+        }
+        switch (row.condition) {
+            case AdvancedCondition::none:
+                break;
+            case AdvancedCondition::eventType:
+                controller_.writeRegister(reg::TRMaskCanEventTypeMR, kEventTypeComparator,
+                                          kEventTypeMask, detail_);
+                controller_.writeRegister(reg::TPEvalCanEventTypeMR, phrase,
+                                          kEventTypeEvaluator, detail_);
+                break;
+            case AdvancedCondition::data:
+                writeData(phrase);
+                ++dataComparator_;
+                break;
+            case AdvancedCondition::dataAndDlc:
+                writeData(phrase);
+                controller_.encodeCanFrameDlc(can.dlc[at(phrase)], phrase);
+                ++dataComparator_;
+                break;
+            case AdvancedCondition::frameTypeCode3Or4:
+                controller_.encodeCanFrameType(frameTypeCode(phrase), phrase);
+                break;
+            case AdvancedCondition::frameTypeBit1:
+                controller_.writeRegister(reg::TRMaskCanFrameTypeMR, phrase, kFrameTypeMaskBit1,
+                                          detail_);
+                controller_.writeRegister(reg::TPEvalCanFrameTypeMR, phrase,
+                                          phrase | kFrameTypeEnable, detail_);
+                break;
+            case AdvancedCondition::timer0:
+                writeTimer(kTimer0, controller_.advancedTriggerSettings.timer0Value, phrase);
+                break;
+            case AdvancedCondition::timer1:
+                writeTimer(kTimer1, controller_.advancedTriggerSettings.timer1Value, phrase);
+                break;
+            case AdvancedCondition::counter0:
+                writeCounter(kCounter0, controller_.advancedTriggerSettings.counter0Value, phrase);
+                break;
+            case AdvancedCondition::counter1:
+                writeCounter(kCounter1, controller_.advancedTriggerSettings.counter1Value, phrase);
+                break;
+        }
+    }
+
+private:
+    // Frame-type code 3 or 4 for kind 6, the frame format itself otherwise.
+    std::int32_t frameTypeCode(std::int32_t phrase) const {
+        const CanTriggerSettings& can = controller_.canTriggerSettings;
+        return frameTypeCodeFor(can.conditionType[at(phrase)], can.frameFormat[at(phrase)]);
+    }
+
+    void writeIdentifier(std::int32_t phrase) {
+        const CanTriggerSettings& can = controller_.canTriggerSettings;
+        const std::int32_t frameFormat = can.frameFormat[at(phrase)];
+        controller_.encodeCanFrameId(can.idOperator[at(phrase)], can.idValue1[at(phrase)],
+                                     can.idValue2[at(phrase)], phrase, frameFormat);
+        controller_.encodeCanFrameType(frameTypeCode(phrase), phrase);
+    }
+
+    void writeData(std::int32_t phrase) {
+        const CanTriggerSettings& can = controller_.canTriggerSettings;
+        const std::size_t first = at(phrase) * kDataBytesPerCondition;
+        DataWords value1{};
+        DataWords value2{};
+        DataWords mask{};
+        ModuleController::packDataBytes(&can.dataValue1[first], value1.high, value1.low);
+        ModuleController::packDataBytes(&can.dataValue2[first], value2.high, value2.low);
+        ModuleController::packDataBytes(&can.dataMask[first], mask.high, mask.low);
+        controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, mask.high, mask.low,
+                                      dataComparator_, detail_);
+        controller_.encodeCanFrameData(can.dataOperator[at(phrase)], value1.high, value1.low,
+                                       value2.high, value2.low, dataComparator_, phrase);
+    }
+
+    // 48-bit bounds: the low word at the base address, bits 32 to 47 above it.
+    void writeTimer(const TimerCounterRegisters& registers,
+                    std::span<const std::int64_t, kCanConditionCount> values,
+                    std::int32_t phrase) {
+        const std::int32_t comparator = timerCounterComparatorOf(phrase);
+        const std::int64_t value = values[at(phrase)];
+        controller_.writeRegister48(registers.lowerBound, lowWord(value), highWord(value),
+                                    comparator, detail_);
+        controller_.writeRegister48(registers.upperBound, lowWord(value), highWord(value),
+                                    comparator, detail_);
+        writeTimerCounterEvaluator(registers, comparator, phrase);
+    }
+
+    void writeCounter(const TimerCounterRegisters& registers,
+                      std::span<const std::int32_t, kCanConditionCount> values,
+                      std::int32_t phrase) {
+        const std::int32_t comparator = timerCounterComparatorOf(phrase);
+        const std::int32_t value = values[at(phrase)];
+        controller_.writeRegister(registers.lowerBound, comparator, value, detail_);
+        controller_.writeRegister(registers.upperBound, comparator, value, detail_);
+        writeTimerCounterEvaluator(registers, comparator, phrase);
+    }
+
+    void writeTimerCounterEvaluator(const TimerCounterRegisters& registers,
+                                    std::int32_t comparator, std::int32_t phrase) {
+        const std::int16_t op = controller_.advancedTriggerSettings.timerCounterOperator[at(phrase)];
+        controller_.writeRegister(registers.evaluator, phrase,
+                                  dataEvaluatorValueForwarded(op, comparator), detail_);
+    }
+
+    ModuleController& controller_;
+    std::int32_t dataComparator_ = 0;
+    std::uint32_t detail_ = 0;
+};
+
+}  // namespace
+
+std::int32_t ModuleController::programAdvancedTrigger() {
+    // A program the comparators cannot hold would write outside them.
+    if (!advancedProgramFitsComparators(canTriggerSettings)) {
+        return 0;
+    }
+    initializeInterface();
+    if (openLink() != 0) {
+        return 0;
+    }
+    if (!setUpCanBus()) {
+        return 0;  // the link stays open
+    }
+    setUpAdvancedStates();
+
+    PhraseConditionWriter conditions(*this);
+    for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
+        conditions.write(phrase);
+    }
+    if (errorCode != kNoError) {
+        return 0;  // the link stays open
+    }
+    closeLink();
+    return 1;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,133 @@
+// The encoders that write one CAN condition into a phrase and its comparator,
+// and the state, phrase and trigger-output setup of a one-phrase program.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "vantrel/native/module_controller.h"
+#include "vantrel/registers/register_names.h"
+#include "vantrel/trigger/can_condition_kinds.h"
+#include "vantrel/trigger/operand_codes.h"
+
+namespace vantrel {
+namespace {
+
+// "TRMaskCanFrameTypeMR" has one bit per frame-type code: 1..4 set bits 2..5.
+struct FrameTypeMask {
+    std::int32_t code;
+    std::int32_t mask;
+};
+constexpr std::array<FrameTypeMask, 4> kFrameTypeMasks{{{1, 4}, {2, 8}, {3, 16}, {4, 32}}};
+
+// The top bit of the 6-bit evaluators enables them; the low bits name the
+// comparator.
+constexpr std::int32_t kEnable6BitEvaluator = 32;
+
+// An 11-bit standard identifier sits in the top bits of the 29-bit comparator.
+constexpr unsigned kStandardIdentifierShift = 18;
+
+// "TRMaskCanFrameDlcMR" has one bit per data length code 0..8; anything else
+// selects the bit just above the register, which no frame matches.
+constexpr std::int32_t kMaxDataLengthCode = 8;
+constexpr std::int32_t kOutOfRangeDlcBit = 9;
+
+std::int32_t shiftedStandardIdentifier(std::int32_t identifier) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(identifier)
+                                     << kStandardIdentifierShift);
+}
+
+struct RegisterValue {
+    std::string_view name;
+    std::int32_t value;
+};
+
+// One phrase watched in state 0, keeping the machine there and pulsing the
+// trigger output; all at instance 0, in this order.
+constexpr std::array<RegisterValue, 15> kSinglePhraseProgram{{
+    {reg::TSPhrase0, 0},
+    {reg::TSPhrase1, 0},
+    {reg::TSPhrase2, 0},
+    {reg::TSPhrase3, 0},
+    {reg::TSPhrase4, 0},
+    {reg::TSPhrase5, 0},
+    {reg::TSPhrase6, 0},
+    {reg::TSPhrase7, 0},
+    {reg::TPCanOperator, 2},
+    {reg::TPCanActionState, 0},
+    {reg::TriggerOutInitialValue, 1},
+    {reg::TriggerOutPulseBehavior, 0},
+    {reg::TriggerOutDuration, 10},
+    {reg::TriggerOutSynchronization, 0},
+    {reg::TPCanActionTriggerOut, 3},
+}};
+
+}  // namespace
+
+bool ModuleController::encodeCanFrameType(std::int32_t code, std::int32_t phrase) {
+    for (const FrameTypeMask& entry : kFrameTypeMasks) {
+        if (entry.code == code) {
+            std::uint32_t detail = 0;
+            writeRegister(reg::TRMaskCanFrameTypeMR, phrase, entry.mask, detail);
+            writeRegister(reg::TPEvalCanFrameTypeMR, phrase, phrase | kEnable6BitEvaluator,
+                          detail);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+                                        std::int32_t phrase, std::int32_t frameFormat) {
+    if (frameFormat == kStandardFrameFormat) {
+        value1 = shiftedStandardIdentifier(value1);
+        value2 = shiftedStandardIdentifier(value2);
+    }
+    const IdentifierBounds bounds = identifierBounds(op, value1, value2);
+    std::uint32_t detail = 0;
+    writeRegister(reg::TRGEValueCanFrameIdMR, phrase, bounds.lower, detail);
+    writeRegister(reg::TRLEValueCanFrameIdMR, phrase, bounds.upper, detail);
+    writeRegister(reg::TPEvalCanFrameIdMR, phrase, idEvaluatorValue(op, phrase), detail);
+    return true;
+}
+
+bool ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1High,
+                                          std::int32_t value1Low, std::int32_t value2High,
+                                          std::int32_t value2Low, std::int32_t comparator,
+                                          std::int32_t phrase) {
+    const DataBounds bounds =
+        dataBounds(op, DataWords{value1High, value1Low}, DataWords{value2High, value2Low});
+    std::uint32_t detail = 0;
+    writeRegisterWide(reg::TRLEValueCanFrameDataMR, bounds.upper.high, bounds.upper.low,
+                      comparator, detail);
+    writeRegisterWide(reg::TRGEValueCanFrameDataMR, bounds.lower.high, bounds.lower.low,
+                      comparator, detail);
+    writeRegister(reg::TPEvalCanFrameDataMR, phrase, dataEvaluatorValue(op, comparator), detail);
+    return true;
+}
+
+bool ModuleController::encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
+                                                  std::int32_t value1Low,
+                                                  std::int32_t value2High,
+                                                  std::int32_t value2Low, std::int32_t phrase) {
+    return encodeCanFrameData(op, value1High, value1Low, value2High, value2Low, phrase, phrase);
+}
+
+bool ModuleController::encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase) {
+    const std::int32_t bit = (dlc >= 0 && dlc <= kMaxDataLengthCode) ? dlc : kOutOfRangeDlcBit;
+    const auto mask = static_cast<std::int32_t>(std::uint32_t{1} << bit);
+    std::uint32_t detail = 0;
+    writeRegister(reg::TRMaskCanFrameDlcMR, phrase, mask, detail);
+    writeRegister(reg::TPEvalCanFrameDlcMR, phrase, phrase | kEnable6BitEvaluator, detail);
+    return true;
+}
+
+bool ModuleController::setUpSinglePhrase() {
+    constexpr std::int32_t kState0 = 0;
+    std::uint32_t detail = 0;
+    for (const RegisterValue& write : kSinglePhraseProgram) {
+        writeRegister(write.name, kState0, write.value, detail);
+    }
+    return true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,192 @@
+// The LIN trigger: bus setup, one frame condition in phrase 0, a fixed
+// one-phrase program, and the start of the LIN trigger state machine. Every
+// LIN register is written at instance 0.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "vantrel/native/module_controller.h"
+#include "vantrel/registers/register_names.h"
+#include "vantrel/trigger/lin_fields.h"
+#include "vantrel/trigger/operand_codes.h"
+
+namespace vantrel {
+namespace {
+
+constexpr std::int32_t kInstance = 0;  // phrase 0, comparator 0, state 0
+constexpr std::int32_t kErrorInfoEvaluator = 8;
+constexpr std::int32_t kEvaluatorOff = 0;
+
+// The steps of a frame condition, each one or more register writes.
+enum class ConditionStep {
+    identifier,          // bounds and evaluator of the frame identifier
+    dataMask,            // "TRMaskLinFrameDataMR"
+    data,                // bounds and evaluator of the frame data
+    errorInfo,           // error-information mask and its evaluator
+    clearIdEvaluator,    // the evaluators the condition leaves off
+    clearDataEvaluator,
+    clearErrorInfoEvaluator,
+};
+
+using enum ConditionStep;
+constexpr std::array kIdentifierSteps{identifier, clearDataEvaluator, clearErrorInfoEvaluator};
+constexpr std::array kDataSteps{dataMask, data, clearIdEvaluator, clearErrorInfoEvaluator};
+constexpr std::array kIdentifierAndDataSteps{identifier, dataMask, data, clearErrorInfoEvaluator};
+constexpr std::array kErrorInfoSteps{errorInfo, clearIdEvaluator, clearDataEvaluator};
+
+// Indexed by linTriggerType; any type outside the table programs no condition.
+constexpr std::array<std::span<const ConditionStep>, 6> kConditionSteps{
+    std::span<const ConditionStep>{},  // 0
+    kIdentifierSteps,                  // 1
+    kDataSteps,                        // 2
+    kIdentifierAndDataSteps,           // 3
+    kErrorInfoSteps,                   // 4
+    kErrorInfoSteps,                   // 5
+};
+
+std::span<const ConditionStep> conditionSteps(std::int16_t linTriggerType) {
+    if (linTriggerType < 0 || static_cast<std::size_t>(linTriggerType) >= kConditionSteps.size()) {
+        return {};
+    }
+    return kConditionSteps[static_cast<std::size_t>(linTriggerType)];
+}
+
+bool usesData(std::int16_t linTriggerType) {
+    for (ConditionStep step : conditionSteps(linTriggerType)) {
+        if (step == data) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fixed program of phrase 0: event evaluators off, operator 2, stay in
+// state 0, fire the trigger output and stop; every slot of state 0 names
+// phrase 0.
+struct RegisterValue {
+    std::string_view name;
+    std::int32_t value;
+};
+constexpr std::array kLinProgram{
+    RegisterValue{reg::TPEvalLinEventJustPosted, 0},
+    RegisterValue{reg::TPEvalLinEventTypeMR, 0},
+    RegisterValue{reg::TPEvalLinEventDurationMR, 0},
+    RegisterValue{reg::TPLinOperator, 2},
+    RegisterValue{reg::TPLinActionState, 0},
+    RegisterValue{reg::TPLinActionTriggerOut, 3},
+    RegisterValue{reg::TPLinActionStopFsm, 1},
+    RegisterValue{reg::TSLinPhrase0, 0},
+    RegisterValue{reg::TSLinPhrase1, 0},
+    RegisterValue{reg::TSLinPhrase2, 0},
+    RegisterValue{reg::TSLinPhrase3, 0},
+    RegisterValue{reg::TSLinPhrase4, 0},
+    RegisterValue{reg::TSLinPhrase5, 0},
+    RegisterValue{reg::TSLinPhrase6, 0},
+    RegisterValue{reg::TSLinPhrase7, 0},
+};
+
+DataWords asWords(std::uint32_t high, std::uint32_t low) {
+    return {static_cast<std::int32_t>(high), static_cast<std::int32_t>(low)};
+}
+
+}  // namespace
+
+std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
+                                                 std::int16_t checksumControl,
+                                                 std::int32_t idValue1, std::int32_t idValue2,
+                                                 std::int16_t idOperator,
+                                                 std::int16_t dataOperator,
+                                                 std::int32_t errorInfoMask) {
+    std::uint32_t detail = 0;
+    initializeInterface();
+    // Not examined: over a link that did not open the setup's writes fail.
+    openLink();
+    if (setUpLinBus() == 0) {
+        return 0;  // the link stays open
+    }
+    writeBits(lin::kBusProtocolControlMore.address, lin::kBusProtocolControlMore.bitCount,
+              lin::kLinBusProtocol, detail);
+
+    DataWords value1{};
+    DataWords value2{};
+    DataWords mask{};
+    if (usesData(linTriggerType)) {
+        packDataBytes(canTriggerSettings.dataValue1.data(), value1.high, value1.low);
+        packDataBytes(canTriggerSettings.dataValue2.data(), value2.high, value2.low);
+        packDataBytes(canTriggerSettings.dataMask.data(), mask.high, mask.low);
+    }
+    writeBits(lin::kChecksumControl.address, lin::kChecksumControl.bitCount, checksumControl,
+              detail);
+
+    for (ConditionStep step : conditionSteps(linTriggerType)) {
+        switch (step) {
+            case identifier:
+                encodeLinFrameId(idOperator, idValue1, idValue2, kInstance);
+                break;
+            case dataMask:
+                writeRegisterWide(reg::TRMaskLinFrameDataMR, mask.high, mask.low, kInstance,
+                                  detail);
+                break;
+            case data:
+                encodeLinFrameData(dataOperator, static_cast<std::uint32_t>(value1.high),
+                                   static_cast<std::uint32_t>(value1.low),
+                                   static_cast<std::uint32_t>(value2.high),
+                                   static_cast<std::uint32_t>(value2.low), kInstance, kInstance);
+                break;
+            case errorInfo:
+                writeRegister(reg::TRMaskLinFrameErrorInfoMR, kInstance, errorInfoMask, detail);
+                writeRegister(reg::TPEvalLinFrameErrorInfoMR, kInstance, kErrorInfoEvaluator,
+                              detail);
+                break;
+            case clearIdEvaluator:
+                writeRegister(reg::TPEvalLinFrameIdMR, kInstance, kEvaluatorOff, detail);
+                break;
+            case clearDataEvaluator:
+                writeRegister(reg::TPEvalLinFrameDataMR, kInstance, kEvaluatorOff, detail);
+                break;
+            case clearErrorInfoEvaluator:
+                writeRegister(reg::TPEvalLinFrameErrorInfoMR, kInstance, kEvaluatorOff, detail);
+                break;
+        }
+    }
+
+    for (const RegisterValue& write : kLinProgram) {
+        writeRegister(write.name, kInstance, write.value, detail);
+    }
+    writeBits(lin::kLinBlockBit.address, lin::kLinBlockBit.bitCount, 0, detail);
+
+    // Failed writes after the setup do not change the result; only the
+    // closing of the link at the end of the start sequence does.
+    return restartLinFsm(false) ? 1 : 0;
+}
+
+std::int32_t ModuleController::encodeLinFrameId(std::int32_t op, std::int32_t value1,
+                                                std::int32_t value2, std::int32_t instance) {
+    std::uint32_t detail = 0;
+    const IdentifierBounds bounds = identifierBounds(op, value1, value2);
+    writeRegister(reg::TRGEValueLinFrameIdMR, instance, bounds.lower, detail);
+    writeRegister(reg::TRLEValueLinFrameIdMR, instance, bounds.upper, detail);
+    writeRegister(reg::TPEvalLinFrameIdMR, instance, idEvaluatorValue(op, instance), detail);
+    return 1;
+}
+
+std::int32_t ModuleController::encodeLinFrameData(std::int32_t op, std::uint32_t value1High,
+                                                  std::uint32_t value1Low,
+                                                  std::uint32_t value2High,
+                                                  std::uint32_t value2Low,
+                                                  std::int32_t comparator, std::int32_t phrase) {
+    std::uint32_t detail = 0;
+    const DataBounds bounds =
+        dataBounds(op, asWords(value1High, value1Low), asWords(value2High, value2Low));
+    // The upper bound first, unlike the identifier encoder.
+    writeRegisterWide(reg::TRLEValueLinFrameDataMR, bounds.upper.high, bounds.upper.low,
+                      comparator, detail);
+    writeRegisterWide(reg::TRGEValueLinFrameDataMR, bounds.lower.high, bounds.lower.low,
+                      comparator, detail);
+    writeRegister(reg::TPEvalLinFrameDataMR, phrase, dataEvaluatorValue(op, comparator),
+                  detail);
+    return 1;
+}
+
+}  // namespace vantrel

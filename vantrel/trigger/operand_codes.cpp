@@ -1,0 +1,111 @@
+#include "vantrel/trigger/operand_codes.h"
+
+#include <array>
+
+namespace vantrel {
+namespace {
+
+struct OperatorRow {
+    std::int32_t op;
+    std::int32_t code;
+    bool range;
+};
+
+// The module's operator fields (code / 4): 2 equal, 3 not equal, 4, 5, 6, 7
+// the orderings; the range forms reuse equal and not equal.
+constexpr std::array<OperatorRow, 8> kOperators{{
+    {1, 8, false},
+    {2, 12, false},
+    {3, 20, false},
+    {4, 24, false},
+    {5, 28, false},
+    {6, 16, false},
+    {7, 8, true},
+    {8, 12, true},
+}};
+
+constexpr const OperatorRow* findOperator(std::int32_t op) {
+    for (const OperatorRow& row : kOperators) {
+        if (row.op == op) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The identifier evaluator holds the operator field two bits higher than the
+// data evaluator, above a 4-bit comparator index.
+constexpr int kIdOperatorShift = 2;
+
+struct BusProtocolRow {
+    std::int32_t busProtocol;
+    std::int32_t code;
+};
+
+constexpr std::array<BusProtocolRow, 3> kBusProtocols{{{1, 4}, {2, 8}, {3, 12}}};
+constexpr std::int32_t kUnknownBusProtocol = -1;
+
+}  // namespace
+
+std::int32_t operandCode(std::int32_t op) {
+    const OperatorRow* row = findOperator(op);
+    return row != nullptr ? row->code : kNoOperandCode;
+}
+
+bool isRangeOperator(std::int32_t op) {
+    const OperatorRow* row = findOperator(op);
+    return row != nullptr && row->range;
+}
+
+std::int32_t dataEvaluatorValue(std::int32_t op, std::int32_t comparator) {
+    const std::int32_t code = operandCode(op);
+    return code > 0 ? (code | comparator) : kNoOperandCode;
+}
+
+std::int32_t dataEvaluatorValueForwarded(std::int32_t op, std::int32_t comparator) {
+    return dataEvaluatorValue(op, comparator);
+}
+
+std::int32_t idEvaluatorValue(std::int32_t op, std::int32_t comparator) {
+    const std::int32_t code = operandCode(op);
+    // code is positive here and below 2^5, so the shift stays in range.
+    return code > 0 ? ((code << kIdOperatorShift) | comparator) : kNoOperandCode;
+}
+
+IdentifierBounds identifierBounds(std::int32_t op, std::int32_t value1, std::int32_t value2) {
+    if (!isRangeOperator(op)) {
+        return {value1, value1};
+    }
+    return value2 < value1 ? IdentifierBounds{value2, value1} : IdentifierBounds{value1, value2};
+}
+
+namespace {
+
+std::uint64_t asUnsigned64(DataWords value) {
+    constexpr int kHighWordShift = 32;
+    return (std::uint64_t{static_cast<std::uint32_t>(value.high)} << kHighWordShift) |
+           static_cast<std::uint32_t>(value.low);
+}
+
+}  // namespace
+
+DataBounds dataBounds(std::int32_t op, DataWords value1, DataWords value2) {
+    if (!isRangeOperator(op)) {
+        return {value1, value1};
+    }
+    if (asUnsigned64(value2) > asUnsigned64(value1)) {
+        return {value1, value2};
+    }
+    return {value2, value1};
+}
+
+std::int32_t busProtocolCode(std::int32_t busProtocol) {
+    for (const BusProtocolRow& row : kBusProtocols) {
+        if (row.busProtocol == busProtocol) {
+            return row.code;
+        }
+    }
+    return kUnknownBusProtocol;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,55 @@
+// zynConfigureBusClocking: writes the computed clocking into the module.
+#include "zynlink/zynlink.h"
+
+#include <cstdint>
+
+#include "zynlink/bus_clocking.h"
+
+namespace zynlink {
+namespace {
+
+// Reads of the quanta register that give the module time to take the new
+// clocking; their values are not used.
+constexpr int settleReads = 10;
+
+bool write(const ClockingRegister& target, std::uint32_t value) {
+    std::uint32_t detail = 0;
+    return zynWriteModeDataAlt(target.address, target.bitCount, value, &detail) == ZYN_OK;
+}
+
+bool settle() {
+    for (int read = 0; read < settleReads; ++read) {
+        std::uint32_t detail = 0;
+        std::uint32_t value = 0;
+        if (zynReadModeDataAlt(clockingQuanta.address, clockingQuanta.bitCount, &detail, &value) != ZYN_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace zynlink
+
+extern "C" int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBitRate, uint32_t* actualBitRate,
+                                           uint32_t* quantaPerBit) {
+    using namespace zynlink;
+    if (bypass != 0) {
+        return ZYN_OK;
+    }
+    if (actualBitRate == nullptr || quantaPerBit == nullptr) {
+        return ZYN_FAILED;
+    }
+    const BusClocking clocking = computeBusClocking(requestedBitRate);
+    for (const ClockingWrite& step : clockingWrites(clocking, requestedBitRate)) {
+        if (!write(step.target, step.value)) {
+            return ZYN_FAILED;
+        }
+    }
+    if (!settle() || !write(clockingBracket, bracketClosed) || !settle()) {
+        return ZYN_FAILED;
+    }
+    *actualBitRate = clocking.actualBitRate;
+    *quantaPerBit = clocking.quantaPerBit;
+    return ZYN_OK;
+}

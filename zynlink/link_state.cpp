@@ -1,0 +1,7 @@
+#include "zynlink/link_state.h"
+
+namespace zynlink {
+
+constinit LinkState linkState{};
+
+}  // namespace zynlink

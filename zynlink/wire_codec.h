@@ -1,0 +1,92 @@
+// The wire format of the USB link: every byte carries a data nibble in bits
+// 0-3 and a sequence tag in bits 4-7. A word is four bytes, least significant
+// nibble first; a long is two words, low word first. Each message starts with
+// tag 0x00; the tag then steps by 0x10 and, after 0xF0, cycles 0x80 to 0xF0,
+// so only the eight bytes of the command code have bit 7 clear.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zynlink {
+
+namespace wire {
+
+inline constexpr std::uint32_t writeCommand = 1;
+inline constexpr std::uint32_t readCommand = 2;
+
+inline constexpr std::uint32_t bitsPerNibble = 4;
+inline constexpr std::uint32_t nibbleMask = 0x0F;
+inline constexpr std::uint32_t tagMask = 0xF0;
+inline constexpr std::uint32_t firstTag = 0x00;
+inline constexpr std::uint32_t tagStep = 0x10;
+inline constexpr std::uint32_t lastTag = 0xF0;
+inline constexpr std::uint32_t cycleTag = 0x80;
+// Where a tag mismatch keeps the received tag in tagError.
+inline constexpr std::uint32_t receivedTagShift = 16;
+
+inline constexpr std::uint32_t bitsPerWord = 16;
+inline constexpr std::uint32_t wordMask = 0xFFFF;
+inline constexpr std::uint32_t bytesPerWord = 4;
+inline constexpr std::uint32_t bytesPerLong = 2 * bytesPerWord;
+
+// Command code, address and bit count (write) or count field (read).
+inline constexpr std::uint32_t writeHeaderBytes = 3 * bytesPerLong;
+// Command code, address, count field and snapshot flag, in request and reply.
+inline constexpr std::uint32_t readHeaderBytes = 4 * bytesPerLong;
+
+// The longest reply: the read header and 513 data words (8192 bits starting
+// at bit 15 of a word).
+inline constexpr std::size_t transferBufferSize = 2084;
+
+}  // namespace wire
+
+// Position, tag and error fields of the message being built or decoded.
+struct CodecState {
+    std::uint32_t bufferPos = 0;
+    std::uint32_t nextTag = wire::firstTag;
+    // 0, or the first mismatch: received tag << 16 | expected tag.
+    std::uint32_t tagError = 0;
+    // 0, or the number (1 to 4) of the first echo field that did not match.
+    std::uint32_t echoError = 0;
+};
+
+// The one buffer shared by every request and reply, and its codec state.
+extern constinit std::array<std::uint8_t, wire::transferBufferSize> transferBuffer;
+extern constinit CodecState codecState;
+
+// Encodes into and decodes from a buffer at state.bufferPos. The caller makes
+// sure the buffer holds every byte put or got.
+class WireCodec {
+public:
+    WireCodec(std::span<std::uint8_t> buffer, CodecState& state) noexcept
+        : buffer_(buffer), state_(state) {}
+
+    // Starts a message: position 0, tag 0x00, no errors.
+    void startMessage() noexcept;
+    void putWord(std::uint16_t word) noexcept;
+    void putLong(std::uint32_t value) noexcept;
+    // Decoding goes on after a tag mismatch; the first one stays in tagError.
+    std::uint16_t getWord() noexcept;
+    std::uint32_t getLong() noexcept;
+
+    // The bytes put since startMessage.
+    std::span<std::uint8_t> message() const noexcept { return buffer_.first(state_.bufferPos); }
+    CodecState& state() const noexcept { return state_; }
+
+private:
+    void advanceTag() noexcept;
+
+    std::span<std::uint8_t> buffer_;
+    CodecState& state_;
+};
+
+// The codec over transferBuffer and codecState.
+inline WireCodec transferCodec() noexcept { return WireCodec(transferBuffer, codecState); }
+
+// Bytes on the wire for a number of 16-bit words.
+constexpr std::uint32_t wordBytes(std::uint32_t words) noexcept { return words * wire::bytesPerWord; }
+
+}  // namespace zynlink

@@ -1,0 +1,250 @@
+#include "zynsim/control_commands.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace zynsim {
+
+const std::string_view kControlCommandsHelp = R"(Control commands (one JSON object a line; numbers may also be given as
+strings such as "0x800440"):
+  read               read the register space as a read request sees it
+                     {"cmd":"read","address":"0x000100","width":1}
+                     -> {"ok":true,"value":1}
+  write              set a field of the register space directly
+                     {"cmd":"write","address":"0x800440","width":8,"value":20}
+  requests           the requests received, decoded, oldest first (for a
+                     read, bitCount is the count field and value the
+                     snapshot flag)
+                     {"cmd":"requests"}
+                     -> {"ok":true,"requests":[{"command":"write",
+                         "address":8389637,"bitCount":3,"value":1}]}
+  clear-requests     forget the requests received
+                     {"cmd":"clear-requests"}
+  reset              power-on: register space, timers, counters, request
+                     list; every fault off
+                     {"cmd":"reset"}
+  status             link and traffic figures
+                     {"cmd":"status"}
+                     -> {"ok":true,"connected":true,"refusing":false,
+                         "requestsDecoded":12,"repliesSent":4,"bytesSkipped":0}
+  no-answer          do not answer the next read
+                     {"cmd":"no-answer"}
+  short-reply        send the next reply that many bytes short
+                     {"cmd":"short-reply","bytes":1}
+  wrong-tag          give byte n (from 0) of the next reply a wrong tag
+                     {"cmd":"wrong-tag","byte":17}
+  wrong-echo         spoil echo field 1 (command code), 2 (address),
+                     3 (count field) or 4 (snapshot flag) of the next reply
+                     {"cmd":"wrong-echo","field":2}
+  refuse-connections refuse connections to the module socket, or stop that
+                     {"cmd":"refuse-connections","on":true}
+  drop-connection    close the client's link now
+                     {"cmd":"drop-connection"} -> {"ok":true,"dropped":true}
+  drop-after         close the client's link after n more requests
+                     {"cmd":"drop-after","requests":3}
+no-answer, short-reply, wrong-tag and wrong-echo act on the next read reply
+only, and may be combined; reset turns every fault off.
+Errors answer {"ok":false,"error":"..."}.)";
+
+namespace {
+
+using nlohmann::json;
+
+class BadRequest : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+const json& field(const json& request, const char* name) {
+    const auto found = request.find(name);
+    if (found == request.end()) {
+        throw BadRequest(std::string("missing \"") + name + "\"");
+    }
+    return *found;
+}
+
+// An unsigned number up to max, given as a JSON integer or as a string in
+// decimal or with a 0x prefix.
+std::uint64_t number(const json& request, const char* name, std::uint64_t min, std::uint64_t max) {
+    const json& value = field(request, name);
+    std::uint64_t parsed = 0;
+    if (value.is_number_unsigned()) {
+        parsed = value.get<std::uint64_t>();
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const char* first = text.data() + (hex ? 2 : 0);
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, parsed, hex ? 16 : 10);
+        if (error != std::errc{} || end != last || first == last) {
+            throw BadRequest(std::string("\"") + name + "\" is not a number: '" + text + "'");
+        }
+    } else {
+        throw BadRequest(std::string("\"") + name + "\" must be an unsigned integer or a numeric string");
+    }
+    if (parsed < min || parsed > max) {
+        throw BadRequest(std::string("\"") + name + "\" must be " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not " + std::to_string(parsed));
+    }
+    return parsed;
+}
+
+constexpr std::uint64_t kMaxAddress = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxUint32 = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxUint64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kMaxWidth = 64;
+constexpr std::uint64_t kFirstEchoField = 1;
+constexpr std::uint64_t kLastEchoField = 4;
+
+json ok() { return json{{"ok", true}}; }
+
+json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
+
+json describe(const Request& request) {
+    return json{{"command", request.command == wire::Command::write ? "write" : "read"},
+                {"address", request.address},
+                {"bitCount", request.bitCount},
+                {"value", request.value}};
+}
+
+}  // namespace
+
+json ControlCommands::handle(std::string_view line) {
+    const json request = json::parse(line, nullptr, false);
+    if (request.is_discarded()) {
+        constexpr std::size_t kQuotedLength = 80;
+        const bool cut = line.size() > kQuotedLength;
+        return failure("not a JSON object: '" + std::string(line.substr(0, kQuotedLength)) + (cut ? "...'" : "'"));
+    }
+    if (!request.is_object()) {
+        return failure("a request must be a JSON object");
+    }
+    try {
+        return dispatch(request);
+    } catch (const std::exception& error) {
+        return failure(error.what());
+    }
+}
+
+json ControlCommands::read(const json& request) {
+    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
+    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    json response = ok();
+    response["value"] = model_.peek(address, width);
+    return response;
+}
+
+json ControlCommands::write(const json& request) {
+    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
+    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    model_.poke(address, width, number(request, "value", 0, kMaxUint64));
+    return ok();
+}
+
+json ControlCommands::listRequests(const json&) {
+    json list = json::array();
+    for (const Request& decoded : model_.requests()) {
+        list.push_back(describe(decoded));
+    }
+    json response = ok();
+    response["requests"] = std::move(list);
+    return response;
+}
+
+json ControlCommands::clearRequests(const json&) {
+    model_.clearRequests();
+    return ok();
+}
+
+json ControlCommands::reset(const json&) {
+    model_.reset();
+    link_.clearLinkFaults();
+    return ok();
+}
+
+json ControlCommands::status(const json&) {
+    json response = ok();
+    response["connected"] = link_.clientConnected();
+    response["refusing"] = link_.refusingConnections();
+    response["requestsDecoded"] = model_.requestsDecoded();
+    response["repliesSent"] = model_.repliesSent();
+    response["bytesSkipped"] = model_.bytesSkipped();
+    return response;
+}
+
+json ControlCommands::noAnswer(const json&) {
+    model_.faults().withholdNextReply();
+    return ok();
+}
+
+json ControlCommands::shortReply(const json& request) {
+    model_.faults().shortenNextReply(static_cast<std::uint32_t>(number(request, "bytes", 1, kMaxUint32)));
+    return ok();
+}
+
+json ControlCommands::wrongTag(const json& request) {
+    model_.faults().corruptTagOfNextReply(static_cast<std::uint32_t>(number(request, "byte", 0, kMaxUint32)));
+    return ok();
+}
+
+json ControlCommands::wrongEcho(const json& request) {
+    const auto which = static_cast<std::int64_t>(number(request, "field", kFirstEchoField, kLastEchoField));
+    model_.faults().corruptEchoOfNextReply(Faults::echoFieldFromNumber(which));
+    return ok();
+}
+
+json ControlCommands::refuseConnections(const json& request) {
+    const json& on = field(request, "on");
+    if (!on.is_boolean()) {
+        throw BadRequest("\"on\" must be true or false");
+    }
+    link_.refuseConnections(on.get<bool>());
+    return ok();
+}
+
+json ControlCommands::dropConnection(const json&) {
+    json response = ok();
+    response["dropped"] = link_.dropConnection();
+    return response;
+}
+
+json ControlCommands::dropAfter(const json& request) {
+    link_.dropAfterRequests(number(request, "requests", 1, kMaxUint64));
+    return ok();
+}
+
+json ControlCommands::dispatch(const json& request) {
+    const json& command = field(request, "cmd");
+    if (!command.is_string()) {
+        throw BadRequest("\"cmd\" must be a string");
+    }
+    using Handler = json (ControlCommands::*)(const json&);
+    static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
+        {"read", &ControlCommands::read},
+        {"write", &ControlCommands::write},
+        {"requests", &ControlCommands::listRequests},
+        {"clear-requests", &ControlCommands::clearRequests},
+        {"reset", &ControlCommands::reset},
+        {"status", &ControlCommands::status},
+        {"no-answer", &ControlCommands::noAnswer},
+        {"short-reply", &ControlCommands::shortReply},
+        {"wrong-tag", &ControlCommands::wrongTag},
+        {"wrong-echo", &ControlCommands::wrongEcho},
+        {"refuse-connections", &ControlCommands::refuseConnections},
+        {"drop-connection", &ControlCommands::dropConnection},
+        {"drop-after", &ControlCommands::dropAfter},
+    };
+    const auto& name = command.get_ref<const std::string&>();
+    for (const auto& [known, handler] : kHandlers) {
+        if (known == name) {
+            return (this->*handler)(request);
+        }
+    }
+    throw BadRequest("unknown command \"" + name + "\"; see zynsim --help");
+}
+
+}  // namespace zynsim

@@ -1,0 +1,46 @@
+// The control protocol of zynsim: one JSON object a line in, one JSON object
+// a line out. Every request carries "cmd"; every response carries "ok", and
+// "error" with a reason when "ok" is false. The commands are listed in
+// kControlCommandsHelp.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+#include "zynsim/link_controls.h"
+#include "zynsim/module_model.h"
+
+namespace zynsim {
+
+extern const std::string_view kControlCommandsHelp;
+
+class ControlCommands {
+public:
+    ControlCommands(ModuleModel& model, LinkControls& link) : model_(model), link_(link) {}
+
+    // Answers one request line; never throws for bad input.
+    nlohmann::json handle(std::string_view line);
+
+private:
+    using json = nlohmann::json;
+    json dispatch(const json& request);
+    json read(const json& request);
+    json write(const json& request);
+    json listRequests(const json& request);
+    json clearRequests(const json& request);
+    json reset(const json& request);
+    json status(const json& request);
+    json noAnswer(const json& request);
+    json shortReply(const json& request);
+    json wrongTag(const json& request);
+    json wrongEcho(const json& request);
+    json refuseConnections(const json& request);
+    json dropConnection(const json& request);
+    json dropAfter(const json& request);
+
+    ModuleModel& model_;
+    LinkControls& link_;
+};
+
+}  // namespace zynsim

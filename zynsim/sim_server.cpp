@@ -1,0 +1,179 @@
+#include "zynsim/sim_server.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace zynsim {
+
+namespace {
+
+// A control line longer than this is not a request of ours.
+constexpr std::size_t kMaxControlLine = 64 * 1024;
+constexpr int kWaitForever = -1;
+constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
+
+pollfd watch(int fd, bool wantWrite) {
+    return pollfd{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+}
+
+}  // namespace
+
+SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
+    : model_(model), moduleSocket_(paths.module), commands_(model, *this) {
+    if (paths.control) {
+        if (*paths.control == paths.module) {
+            throw SocketError("the control socket needs a path of its own");
+        }
+        controlSocket_ = std::make_unique<ListeningSocket>(*paths.control);
+    }
+}
+
+void SimServer::refuseConnections(bool on) {
+    if (on) {
+        moduleSocket_.suspend();
+    } else {
+        moduleSocket_.resume();
+    }
+}
+
+bool SimServer::dropConnection() {
+    if (!client_) {
+        return false;
+    }
+    client_.reset();
+    return true;
+}
+
+void SimServer::clearLinkFaults() {
+    dropAfter_.reset();
+    refuseConnections(false);
+}
+
+void SimServer::run() {
+    for (;;) {
+        // The order of the watched descriptors: signals, then whichever of
+        // the others are open, noted by index.
+        std::vector<pollfd> fds{watch(signals_.fd(), false)};
+        std::optional<std::size_t> listenAt, clientAt, controlAt;
+        if (client_) {
+            clientAt = fds.size();
+            fds.push_back(watch(client_->fd(), client_->hasPending()));
+        }
+        if (moduleSocket_.listening()) {
+            listenAt = fds.size();
+            fds.push_back(watch(moduleSocket_.fd(), false));
+        }
+        if (controlSocket_) {
+            controlAt = fds.size();
+            fds.push_back(watch(controlSocket_->fd(), false));
+        }
+        const std::size_t firstControlClient = fds.size();
+        for (const ControlClient& control : controlClients_) {
+            fds.push_back(watch(control.connection.fd(), control.connection.hasPending()));
+        }
+
+        if (::poll(fds.data(), fds.size(), kWaitForever) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
+        }
+        if (fds[0].revents != 0 && signals_.stopRequested()) {
+            return;
+        }
+        if (clientAt && fds[*clientAt].revents != 0) {
+            serveClient(fds[*clientAt].revents);
+        }
+        if (listenAt && fds[*listenAt].revents != 0) {
+            acceptClient();
+        }
+        std::size_t at = firstControlClient;
+        for (ControlClient& control : controlClients_) {
+            if (at < fds.size() && fds[at].revents != 0) {
+                serveControlClient(control, fds[at].revents);
+            }
+            ++at;
+        }
+        controlClients_.remove_if([](const ControlClient& control) { return !control.connection.open(); });
+        if (controlAt && fds[*controlAt].revents != 0) {
+            acceptControlClient();
+        }
+    }
+}
+
+void SimServer::acceptClient() {
+    UniqueFd fd = moduleSocket_.accept();
+    if (fd) {
+        // One client at a time, and the newest wins: the driver may open the
+        // device again without closing it, and the earlier handle is then
+        // lost to it. A request cut off with the previous link is gone too.
+        model_.discardPartialRequest();
+        client_.emplace(std::move(fd));
+    }
+}
+
+void SimServer::serveClient(short events) {
+    if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
+        std::vector<std::uint8_t> input;
+        const bool alive = client_->receiveInto(input);
+        std::vector<std::uint8_t> reply;
+        if (dropAfter_) {
+            const std::uint64_t before = model_.requestsDecoded();
+            model_.receive(input, reply, *dropAfter_);
+            *dropAfter_ -= model_.requestsDecoded() - before;
+        } else {
+            model_.receive(input, reply);
+        }
+        client_->queue(reply);
+        if (dropAfter_ && *dropAfter_ == 0) {
+            dropAfter_.reset();
+            client_->flush();  // the replies of the counted requests still go out
+            client_.reset();
+            return;
+        }
+        if (!alive) {
+            client_.reset();
+            return;
+        }
+    }
+    if (!client_->flush()) {
+        client_.reset();
+    }
+}
+
+void SimServer::acceptControlClient() {
+    UniqueFd fd = controlSocket_->accept();
+    if (fd) {
+        controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false});
+    }
+}
+
+void SimServer::serveControlClient(ControlClient& client, short events) {
+    StreamConnection& connection = client.connection;
+    if (!client.closing && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
+        client.closing = !connection.receiveInto(client.input);
+        for (auto newline = std::find(client.input.begin(), client.input.end(), '\n');
+             newline != client.input.end(); newline = std::find(client.input.begin(), client.input.end(), '\n')) {
+            const std::string line(client.input.begin(), newline);
+            client.input.erase(client.input.begin(), newline + 1);
+            if (line.find_first_not_of(" \t\r") == std::string::npos) {
+                continue;
+            }
+            connection.queue(commands_.handle(line).dump() + "\n");
+        }
+        if (client.input.size() > kMaxControlLine) {
+            connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
+            client.input.clear();
+            client.closing = true;
+        }
+    }
+    if (!connection.flush() || (client.closing && !connection.hasPending())) {
+        connection.close();
+    }
+}
+
+}  // namespace zynsim

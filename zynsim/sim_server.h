@@ -1,0 +1,64 @@
+// Serves the module model on a Unix-domain socket, one client at a time (a
+// new connection takes the link over from the previous client), and the
+// control protocol on a second socket, in one poll() loop.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zynsim/control_commands.h"
+#include "zynsim/link_controls.h"
+#include "zynsim/module_model.h"
+#include "zynsim/signal_watch.h"
+#include "zynsim/stream_connection.h"
+#include "zynsim/unix_socket.h"
+
+namespace zynsim {
+
+struct ServerPaths {
+    std::string module;                  // the socket the driver's D2XX connects to
+    std::optional<std::string> control;  // the control socket, if any
+};
+
+class SimServer final : public LinkControls {
+public:
+    // Binds both sockets; throws SocketError (or std::runtime_error).
+    SimServer(ModuleModel& model, const ServerPaths& paths);
+
+    // Serves until SIGINT or SIGTERM arrives.
+    void run();
+
+    void refuseConnections(bool on) override;
+    bool refusingConnections() const override { return !moduleSocket_.listening(); }
+    bool dropConnection() override;
+    void dropAfterRequests(std::uint64_t requests) override { dropAfter_ = requests; }
+    bool clientConnected() const override { return client_.has_value(); }
+    void clearLinkFaults() override;
+
+private:
+    struct ControlClient {
+        StreamConnection connection;
+        std::vector<std::uint8_t> input;
+        bool closing = false;  // close once the answers are sent
+    };
+
+    void acceptClient();
+    void serveClient(short events);
+    void acceptControlClient();
+    void serveControlClient(ControlClient& client, short events);
+
+    ModuleModel& model_;
+    SignalWatch signals_;
+    ListeningSocket moduleSocket_;
+    std::unique_ptr<ListeningSocket> controlSocket_;
+    ControlCommands commands_;
+    std::optional<StreamConnection> client_;
+    std::list<ControlClient> controlClients_;
+    std::optional<std::uint64_t> dropAfter_;
+};
+
+}  // namespace zynsim
