@@ -1,4 +1,4 @@
-// Bit-field helpers shared by the register space and the module model.
+// Bit-field arithmetic shared by the register space and the module model.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "zynsim/control_commands.h"
 
+#include "zynsim/register_names.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -18,10 +20,17 @@ strings such as "0x800440"):
                      {"cmd":"write","address":"0x800440","width":8,"value":20}
   requests           the requests received, decoded, oldest first (for a
                      read, bitCount is the count field and value the
-                     snapshot flag)
+                     snapshot flag); a request that starts at a named
+                     register also carries its "register" and "instance"
                      {"cmd":"requests"}
                      -> {"ok":true,"requests":[{"command":"write",
                          "address":8389637,"bitCount":3,"value":1}]}
+  registers          the named registers of one instance (default 0) whose
+                     names start with prefix (default: all), with their
+                     addresses, widths and the values the module holds
+                     {"cmd":"registers","instance":0,"prefix":"TPEvalCan"}
+                     -> {"ok":true,"registers":[{"name":"TPEvalCanEventTypeMR",
+                         "instance":0,"address":8391728,"width":4,"value":0}]}
   clear-requests     forget the requests received
                      {"cmd":"clear-requests"}
   reset              power-on: register space, timers, counters, request
@@ -105,10 +114,15 @@ json ok() { return json{{"ok", true}}; }
 json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
 
 json describe(const Request& request) {
-    return json{{"command", request.command == wire::Command::write ? "write" : "read"},
-                {"address", request.address},
-                {"bitCount", request.bitCount},
-                {"value", request.value}};
+    json described{{"command", request.command == wire::Command::write ? "write" : "read"},
+                   {"address", request.address},
+                   {"bitCount", request.bitCount},
+                   {"value", request.value}};
+    if (const auto named = registerAt(request.address)) {
+        described["register"] = named->name;
+        described["instance"] = named->instance;
+    }
+    return described;
 }
 
 }  // namespace
@@ -152,6 +166,31 @@ json ControlCommands::listRequests(const json&) {
     }
     json response = ok();
     response["requests"] = std::move(list);
+    return response;
+}
+
+json ControlCommands::listRegisters(const json& request) {
+    const auto instance = request.contains("instance")
+                              ? static_cast<std::int32_t>(number(request, "instance", 0, kMaxRegisterInstance))
+                              : 0;
+    std::string prefix;
+    if (request.contains("prefix")) {
+        const json& given = request["prefix"];
+        if (!given.is_string()) {
+            throw BadRequest("\"prefix\" must be a string");
+        }
+        prefix = given.get<std::string>();
+    }
+    json list = json::array();
+    for (const NamedRegister& named : registersOf(instance, prefix)) {
+        list.push_back(json{{"name", named.name},
+                            {"instance", named.instance},
+                            {"address", named.address},
+                            {"width", named.width},
+                            {"value", model_.peek(named.address, named.width)}});
+    }
+    json response = ok();
+    response["registers"] = std::move(list);
     return response;
 }
 
@@ -227,6 +266,7 @@ json ControlCommands::dispatch(const json& request) {
         {"read", &ControlCommands::read},
         {"write", &ControlCommands::write},
         {"requests", &ControlCommands::listRequests},
+        {"registers", &ControlCommands::listRegisters},
         {"clear-requests", &ControlCommands::clearRequests},
         {"reset", &ControlCommands::reset},
         {"status", &ControlCommands::status},

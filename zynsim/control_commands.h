@@ -28,6 +28,7 @@ private:
     json read(const json& request);
     json write(const json& request);
     json listRequests(const json& request);
+    json listRegisters(const json& request);
     json clearRequests(const json& request);
     json reset(const json& request);
     json status(const json& request);

@@ -15,9 +15,17 @@ namespace {
 constexpr std::size_t kMaxControlLine = 64 * 1024;
 constexpr int kWaitForever = -1;
 constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
+// Enough to take in every request a driver may have queued before a control
+// request, few enough that a client sending without end cannot hold the loop.
+constexpr int kMaxCatchUpRounds = 4096;
 
 pollfd watch(int fd, bool wantWrite) {
     return pollfd{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+}
+
+bool readable(int fd) {
+    pollfd check{fd, POLLIN, 0};
+    return ::poll(&check, 1, 0) > 0 && check.revents != 0;
 }
 
 }  // namespace
@@ -145,6 +153,21 @@ void SimServer::serveClient(short events) {
     }
 }
 
+// The driver's writes get no answer, so a control request is often the first
+// look at them: whatever the link delivered before the request arrived is
+// taken in first, a connection still waiting to be accepted included.
+void SimServer::catchUpWithLink() {
+    for (int round = 0; round < kMaxCatchUpRounds; ++round) {
+        if (client_ && readable(client_->fd())) {
+            serveClient(POLLIN);
+        } else if (moduleSocket_.listening() && readable(moduleSocket_.fd())) {
+            acceptClient();
+        } else {
+            return;
+        }
+    }
+}
+
 void SimServer::acceptControlClient() {
     UniqueFd fd = controlSocket_->accept();
     if (fd) {
@@ -156,6 +179,9 @@ void SimServer::serveControlClient(ControlClient& client, short events) {
     StreamConnection& connection = client.connection;
     if (!client.closing && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
         client.closing = !connection.receiveInto(client.input);
+        if (std::find(client.input.begin(), client.input.end(), '\n') != client.input.end()) {
+            catchUpWithLink();
+        }
         for (auto newline = std::find(client.input.begin(), client.input.end(), '\n');
              newline != client.input.end(); newline = std::find(client.input.begin(), client.input.end(), '\n')) {
             const std::string line(client.input.begin(), newline);

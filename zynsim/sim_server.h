@@ -48,6 +48,7 @@ private:
 
     void acceptClient();
     void serveClient(short events);
+    void catchUpWithLink();
     void acceptControlClient();
     void serveControlClient(ControlClient& client, short events);
 

@@ -1,5 +1,5 @@
 // Unix-domain stream sockets: a listening socket that owns its socket file,
-// and a connecting helper.
+// and a function that connects to one.
 #pragma once
 
 #include <sys/types.h>

@@ -134,6 +134,29 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x800500}, {"width", 8}})["value"], 0);
 }
 
+// A write has no answer: what the control socket shows right after it must
+// already include it. Requests and registers are shown by register name.
+TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
+    ASSERT_FALSE(dir.empty());
+    auto process = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    constexpr std::uint32_t kTsPhrase3Instance2 = 0x800CAF | (2U << 17);
+    sendBytes(link, zynsim_test::writeRequest(kTsPhrase3Instance2, 5, 3));
+
+    const json requests = control({{"cmd", "requests"}});
+    ASSERT_EQ(requests["requests"].size(), 1U);
+    EXPECT_EQ(requests["requests"][0]["register"], "TSPhrase3");
+    EXPECT_EQ(requests["requests"][0]["instance"], 2);
+    const json registers = control({{"cmd", "registers"}, {"instance", 2}, {"prefix", "TSPhrase3"}});
+    EXPECT_EQ(registers["registers"], (json::array({json{{"name", "TSPhrase3"},
+                                                          {"instance", 2},
+                                                          {"address", kTsPhrase3Instance2},
+                                                          {"width", 5},
+                                                          {"value", 3}}})));
+    EXPECT_EQ(control({{"cmd", "registers"}})["registers"].size(), 98U);
+    EXPECT_EQ(control({{"cmd", "registers"}, {"instance", 64}})["ok"], false);
+}
+
 TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
     auto process = start();
     const UniqueFd link = zynsim::connectUnix(modulePath);

@@ -133,8 +133,8 @@ bool ModuleController::getNumberOfQuanta() {
     return true;
 }
 
-// A failed read gives -1 rather than a value that was never read. The wide
-// read reports the status of its high half.
+// A failed read gives -1 rather than a value that was never read; the wide
+// read fails when either of its halves did.
 std::int64_t ModuleController::readTimerCounter(std::int32_t selector) {
     initializeInterface();
     if (openLink() != ZYN_OK) {

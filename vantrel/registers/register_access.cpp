@@ -128,11 +128,13 @@ std::int32_t ModuleController::readRegisterWide(std::string_view name, std::int3
     std::int32_t width = 0;
     const std::int32_t address = registerMap.lookup(name, instance, width);
     const std::int32_t highAddress = secondPartAddress(address);
-    readField(address, kFirstPartBits, detail, lowValue);
-    const std::int32_t status = readField(highAddress, kTimerHighPartBits, detail, highValue);
+    const std::int32_t lowStatus = readField(address, kFirstPartBits, detail, lowValue);
+    const std::int32_t highStatus = readField(highAddress, kTimerHighPartBits, detail, highValue);
     logRead(address, kFirstPartBits, lowValue);
     logRead(highAddress, kTimerHighPartBits, highValue);
-    return status;
+    // A value with either half missing is no value: report the failure of
+    // either transfer, the second one's status when both failed.
+    return highStatus != ZYN_OK ? highStatus : lowStatus;
 }
 
 void ModuleController::packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,

@@ -76,4 +76,15 @@ TEST_F(ModuleReadoutsTest, TimerIsBothHalvesAndCounterOneWord) {
     EXPECT_LE(counter, std::int64_t{0xFFFFFFFF});
 }
 
+// A timer whose low half could not be read is no timer value, even when the
+// high half arrives.
+TEST_F(ModuleReadoutsTest, TimerWithAFailedHalfIsMinusOne) {
+    for (const int failedRead : {0, 1}) {
+        SCOPED_TRACE(failedRead);
+        d2xx_double::failCall(d2xx_double::Function::read, FT_IO_ERROR, failedRead);
+        EXPECT_EQ(controller().readTimerCounter(15), -1);
+        EXPECT_FALSE(d2xx_double::deviceOpen());
+    }
+}
+
 }  // namespace

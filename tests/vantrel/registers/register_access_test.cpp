@@ -334,7 +334,8 @@ TEST_F(RegisterAccess, FailedHalfOfAWideReadDeliversZeroForThatHalfOnly) {
     std::uint32_t low = 11;
     std::uint32_t high = 22;
 
-    EXPECT_EQ(controller_.readRegisterWide(reg::TInfoTimer1, 0, detail_, low, high), ZYN_OK);
+    // The high half arrived, but a timer value without its low half is none.
+    EXPECT_EQ(controller_.readRegisterWide(reg::TInfoTimer1, 0, detail_, low, high), ZYN_FAILED);
 
     EXPECT_EQ(low, 0u);
     EXPECT_EQ(high, 0x42u);
