@@ -3,18 +3,34 @@
 // the system calls the program cannot avoid: open, append and close of the
 // log file for every log line, one write() to a device for every transfer.
 // Goal: each program within 1.25 times its baseline.
+//
+// Each iteration times one program run and one baseline run back to back
+// (their order alternating), so that a change in the machine's load falls on
+// both; "ratio" is the program's time over the baseline's, and the reported
+// figures are medians over the repetitions.
+//
+// System calls in one iteration, counted with strace -f -c (log file in the
+// same directory for both sides; the device is /dev/null):
+//   Normal   program:  203 openat, 203 close, 452 write (203 log, 249 device)
+//            baseline: 203 openat, 203 close, 452 write (203 log, 249 device)
+//   Logical  program:  226 openat, 226 close, 495 write (226 log, 269 device)
+//            baseline: 226 openat, 226 close, 495 write (226 log, 269 device)
+// plus two unlink outside the timed parts, which start both logs afresh.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/can_trigger_null_device.h"
 #include "vantrel/log/log_writer.h"
@@ -22,12 +38,23 @@
 
 namespace {
 
+constexpr int kRepetitions = 15;
+constexpr std::int32_t kBitRate = 500000;
+// What the device is handed for a write request (its typical length) and for
+// a read (nothing); /dev/null takes either without looking at it.
+constexpr std::size_t kRequestBytes = 32;
+constexpr std::size_t kReadBytes = 0;
+constexpr std::string_view kLineEnd = "\r\n";
+
 class BenchmarkDirectory {
 public:
     BenchmarkDirectory() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "can-trigger-bench.XXXXXX").string();
-        directory_ = mkdtemp(pattern.data());
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        directory_ = pattern;
     }
     ~BenchmarkDirectory() {
         std::error_code ignored;
@@ -40,6 +67,23 @@ public:
 
 private:
     std::filesystem::path directory_;
+};
+
+class DeviceSink {
+public:
+    DeviceSink() : descriptor_(open("/dev/null", O_WRONLY | O_CLOEXEC)) {
+        if (descriptor_ < 0) {
+            std::abort();
+        }
+    }
+    ~DeviceSink() { close(descriptor_); }
+    DeviceSink(const DeviceSink&) = delete;
+    DeviceSink& operator=(const DeviceSink&) = delete;
+
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
 };
 
 // The fullest Normal condition: identifier, frame type, data and dlc.
@@ -80,105 +124,124 @@ void setLogicalConditions(vantrel::CanTriggerSettings& settings) {
     }
 }
 
-struct ProgramCost {
-    std::uint64_t logLines;
-    std::uint64_t transfers;
+using Program = bool (vantrel::ModuleController::*)();
+using Configure = void (*)(vantrel::CanTriggerSettings&);
+
+// The system calls one program run cannot avoid.
+struct Workload {
+    std::vector<std::string> logLines;  // each with its CR LF
+    null_device::Counts transfers;
 };
 
-// Every line of the log ends in CR LF.
-std::uint64_t linesIn(const std::string& path) {
-    std::uint64_t lines = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return 0;
+std::vector<std::string> linesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string contents = read.str();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = contents.find(kLineEnd); end != std::string::npos;
+         end = contents.find(kLineEnd, start)) {
+        lines.push_back(contents.substr(start, end + kLineEnd.size() - start));
+        start = end + kLineEnd.size();
     }
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        lines += c == '\n' ? 1U : 0U;
-    }
-    std::fclose(file);
     return lines;
 }
 
-using Program = bool (vantrel::ModuleController::*)();
-
-// One run, counted: how many log lines and transfers the baseline must match.
-ProgramCost measure(vantrel::ModuleController& controller, Program program, const std::string& log) {
+// One run, recorded: the lines it logged and the transfers it made.
+Workload record(vantrel::ModuleController& controller, Program program, const std::string& log) {
     vantrel::deleteLogFile();
     null_device::resetCounts();
     if (!(controller.*program)()) {
         std::abort();
     }
-    const null_device::Counts counts = null_device::counts();
-    ProgramCost cost{linesIn(log), counts.writes + counts.reads};
+    Workload workload{linesOf(log), null_device::counts()};
     vantrel::deleteLogFile();
-    return cost;
+    return workload;
 }
 
-void runProgram(benchmark::State& state, void (*configure)(vantrel::CanTriggerSettings&),
-                Program program) {
-    const BenchmarkDirectory directory;
-    const std::string log = directory.file("Vantrel.log");
-    vantrel::setLogFilePath(log);
-    vantrel::ModuleController controller;
-    controller.actualBitRate = 500000;
-    configure(controller.canTriggerSettings);
-    const ProgramCost cost = measure(controller, program, log);
-
-    for (auto _ : state) {
-        benchmark::DoNotOptimize((controller.*program)());
+// The baseline: the same log lines appended to a file of its own in the same
+// directory, each with open, write and close as the log does, and one write()
+// to the device for every transfer.
+void runBaseline(const Workload& workload, const std::string& log, int device,
+                 const std::array<char, kRequestBytes>& request) {
+    for (const std::string& line : workload.logLines) {
+        const int file = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(write(file, line.data(), line.size()));
+        close(file);
     }
-    state.counters["log_lines"] = static_cast<double>(cost.logLines);
-    state.counters["transfers"] = static_cast<double>(cost.transfers);
+    for (std::uint64_t transfer = 0; transfer < workload.transfers.writes; ++transfer) {
+        benchmark::DoNotOptimize(write(device, request.data(), kRequestBytes));
+    }
+    for (std::uint64_t transfer = 0; transfer < workload.transfers.reads; ++transfer) {
+        benchmark::DoNotOptimize(write(device, request.data(), kReadBytes));
+    }
 }
 
-// Only the system calls: a log line of typical length appended per line, a
-// request of typical length written per transfer.
-void runBaseline(benchmark::State& state, void (*configure)(vantrel::CanTriggerSettings&),
-                 Program program) {
-    const BenchmarkDirectory directory;
-    const std::string log = directory.file("Vantrel.log");
-    vantrel::setLogFilePath(log);
-    vantrel::ModuleController controller;
-    controller.actualBitRate = 500000;
-    configure(controller.canTriggerSettings);
-    const ProgramCost cost = measure(controller, program, log);
+template <typename Work>
+double secondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
+// The benchmark's time is the program's; baseline_us and ratio stand beside it.
+void programBesideBaseline(benchmark::State& state, Configure configure, Program program) {
+    const BenchmarkDirectory directory;
+    const std::string programLog = directory.file("Vantrel.log");
     const std::string baselineLog = directory.file("baseline.log");
-    constexpr std::string_view kLine = "\t\t\t,Addr =8391767 ,\t NB: 7,\t val: 32\r\n";
-    const std::string request(32, '\x11');
-    const int device = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    vantrel::setLogFilePath(programLog);
+    vantrel::ModuleController controller;
+    controller.actualBitRate = kBitRate;
+    configure(controller.canTriggerSettings);
+    const Workload workload = record(controller, program, programLog);
+    const DeviceSink device;
+    const std::array<char, kRequestBytes> request{};
+
+    double programSeconds = 0;
+    double baselineSeconds = 0;
+    bool programFirst = true;
     for (auto _ : state) {
-        for (std::uint64_t line = 0; line < cost.logLines; ++line) {
-            const int file = open(baselineLog.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            benchmark::DoNotOptimize(write(file, kLine.data(), kLine.size()));
-            close(file);
+        // Both sides start with no log file, so each creates its own.
+        unlink(programLog.c_str());
+        unlink(baselineLog.c_str());
+        const auto runProgram = [&] { benchmark::DoNotOptimize((controller.*program)()); };
+        const auto runBase = [&] { runBaseline(workload, baselineLog, device.get(), request); };
+        double programTime = 0;
+        double baselineTime = 0;
+        if (programFirst) {
+            programTime = secondsOf(runProgram);
+            baselineTime = secondsOf(runBase);
+        } else {
+            baselineTime = secondsOf(runBase);
+            programTime = secondsOf(runProgram);
         }
-        for (std::uint64_t transfer = 0; transfer < cost.transfers; ++transfer) {
-            benchmark::DoNotOptimize(write(device, request.data(), request.size()));
-        }
+        programFirst = !programFirst;
+        state.SetIterationTime(programTime);
+        programSeconds += programTime;
+        baselineSeconds += baselineTime;
     }
-    close(device);
-    state.counters["log_lines"] = static_cast<double>(cost.logLines);
-    state.counters["transfers"] = static_cast<double>(cost.transfers);
+    constexpr double kMicrosecondsPerSecond = 1e6;
+    state.counters["baseline_us"] =
+        benchmark::Counter(baselineSeconds * kMicrosecondsPerSecond, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = baselineSeconds > 0 ? programSeconds / baselineSeconds : 0;
+    state.counters["log_lines"] = static_cast<double>(workload.logLines.size());
+    state.counters["transfers"] =
+        static_cast<double>(workload.transfers.writes + workload.transfers.reads);
 }
 
-void normalTrigger(benchmark::State& state) {
-    runProgram(state, setNormalCondition, &vantrel::ModuleController::programNormalTrigger);
-}
-void normalTriggerBaseline(benchmark::State& state) {
-    runBaseline(state, setNormalCondition, &vantrel::ModuleController::programNormalTrigger);
-}
-void logicalTrigger(benchmark::State& state) {
-    runProgram(state, setLogicalConditions, &vantrel::ModuleController::programLogicalTrigger);
-}
-void logicalTriggerBaseline(benchmark::State& state) {
-    runBaseline(state, setLogicalConditions, &vantrel::ModuleController::programLogicalTrigger);
-}
-
-BENCHMARK(normalTrigger)->Unit(benchmark::kMicrosecond);
-BENCHMARK(normalTriggerBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(logicalTrigger)->Unit(benchmark::kMicrosecond);
-BENCHMARK(logicalTriggerBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(programBesideBaseline, normalTrigger, setNormalCondition,
+                  &vantrel::ModuleController::programNormalTrigger)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(programBesideBaseline, logicalTrigger, setLogicalConditions,
+                  &vantrel::ModuleController::programLogicalTrigger)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

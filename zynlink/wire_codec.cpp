@@ -7,20 +7,21 @@ constinit CodecState codecState{};
 
 void WireCodec::startMessage() noexcept { state_ = CodecState{}; }
 
-void WireCodec::advanceTag() noexcept {
-    state_.nextTag += wire::tagStep;
-    if (state_.nextTag > wire::lastTag) {
-        state_.nextTag = wire::cycleTag;
-    }
-}
-
+// Buffer, position and tag are kept in locals while a word's bytes are
+// handled: the compiler must assume that a byte store may change the members
+// and the state behind them.
 void WireCodec::putWord(std::uint16_t word) noexcept {
+    const std::span<std::uint8_t> buffer = buffer_;
+    std::uint32_t position = state_.bufferPos;
+    std::uint32_t tag = state_.nextTag;
     for (std::uint32_t nibble = 0; nibble < wire::bytesPerWord; ++nibble) {
         const std::uint32_t data = (std::uint32_t{word} >> (wire::bitsPerNibble * nibble)) & wire::nibbleMask;
-        buffer_[state_.bufferPos] = static_cast<std::uint8_t>(data | state_.nextTag);
-        ++state_.bufferPos;
-        advanceTag();
+        buffer[position] = static_cast<std::uint8_t>(data | tag);
+        ++position;
+        tag = followingTag(tag);
     }
+    state_.bufferPos = position;
+    state_.nextTag = tag;
 }
 
 void WireCodec::putLong(std::uint32_t value) noexcept {
@@ -29,17 +30,22 @@ void WireCodec::putLong(std::uint32_t value) noexcept {
 }
 
 std::uint16_t WireCodec::getWord() noexcept {
+    const std::span<const std::uint8_t> buffer = buffer_;
+    std::uint32_t position = state_.bufferPos;
+    std::uint32_t tag = state_.nextTag;
     std::uint32_t word = 0;
     for (std::uint32_t nibble = 0; nibble < wire::bytesPerWord; ++nibble) {
-        const std::uint32_t byte = buffer_[state_.bufferPos];
-        ++state_.bufferPos;
-        const std::uint32_t tag = byte & wire::tagMask;
-        if (tag != state_.nextTag && state_.tagError == 0) {
-            state_.tagError = (tag << wire::receivedTagShift) | state_.nextTag;
+        const std::uint32_t byte = buffer[position];
+        ++position;
+        const std::uint32_t received = byte & wire::tagMask;
+        if (received != tag && state_.tagError == 0) {
+            state_.tagError = (received << wire::receivedTagShift) | tag;
         }
-        advanceTag();
+        tag = followingTag(tag);
         word |= (byte & wire::nibbleMask) << (wire::bitsPerNibble * nibble);
     }
+    state_.bufferPos = position;
+    state_.nextTag = tag;
     return static_cast<std::uint16_t>(word);
 }
 

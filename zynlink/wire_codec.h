@@ -53,6 +53,12 @@ struct CodecState {
     std::uint32_t echoError = 0;
 };
 
+// The tag of the byte after one carrying tag.
+constexpr std::uint32_t followingTag(std::uint32_t tag) noexcept {
+    const std::uint32_t next = tag + wire::tagStep;
+    return next > wire::lastTag ? wire::cycleTag : next;
+}
+
 // The one buffer shared by every request and reply, and its codec state.
 extern constinit std::array<std::uint8_t, wire::transferBufferSize> transferBuffer;
 extern constinit CodecState codecState;
@@ -77,8 +83,6 @@ public:
     CodecState& state() const noexcept { return state_; }
 
 private:
-    void advanceTag() noexcept;
-
     std::span<std::uint8_t> buffer_;
     CodecState& state_;
 };

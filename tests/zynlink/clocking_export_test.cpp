@@ -62,6 +62,15 @@ TEST_F(ClockingExportTest, BypassDoesNothing) {
     EXPECT_EQ(quantaPerBit, untouched);
 }
 
+TEST_F(ClockingExportTest, MissingOutputIsRefusedBeforeAnyTransfer) {
+    EXPECT_EQ(zynConfigureBusClocking(0, 125000, nullptr, &quantaPerBit), ZYN_FAILED);
+    EXPECT_EQ(zynConfigureBusClocking(0, 125000, &actualBitRate, nullptr), ZYN_FAILED);
+
+    EXPECT_TRUE(d2xx_double::calls().empty());
+    EXPECT_EQ(actualBitRate, untouched);
+    EXPECT_EQ(quantaPerBit, untouched);
+}
+
 TEST_F(ClockingExportTest, FailedFourthWriteStopsWithTheBracketSet) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR, 3);
 

@@ -84,4 +84,22 @@ TEST_F(ZynsimStackTest, InjectedFaultsReachTheDriver) {
     EXPECT_EQ(zynConnect(), ZYN_OK);
 }
 
+// A link the module dropped fails the next transfer, without a crash or a
+// hang, and the next session connects again.
+TEST_F(ZynsimStackTest, ADroppedLinkFailsAndTheNextSessionConnects) {
+    ASSERT_EQ(zynConnect(), ZYN_OK);
+    EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], true);
+    std::uint32_t detail = 99;
+    std::uint32_t value = 0;
+    EXPECT_EQ(zynReadModeDataAlt(0x800400, 8, &detail, &value), ZYN_FAILED);
+    EXPECT_EQ(detail, 2U) << "the request cannot be written to a closed link";
+    EXPECT_EQ(zynDisconnect(), ZYN_OK);
+
+    ASSERT_EQ(zynConnect(), ZYN_OK);
+    EXPECT_EQ(zynWriteModeDataAlt(0x800400, 8, 0x5A, &detail), ZYN_OK);
+    EXPECT_EQ(zynReadModeDataAlt(0x800400, 8, &detail, &value), ZYN_OK);
+    EXPECT_EQ(value, 0x5AU);
+    EXPECT_EQ(zynDisconnect(), ZYN_OK);
+}
+
 }  // namespace

@@ -15,27 +15,25 @@ constexpr std::size_t kTimeStampCapacity = 32;
 
 }  // namespace
 
-std::string formatTimeStamp(const std::tm* localTime) {
+LogText formatTimeStamp(const std::tm* localTime) {
+    LogText stamp;
     if (localTime == nullptr) {
-        return {};
+        return stamp;
     }
     std::array<char, kTimeStampCapacity> buffer{};
     const std::size_t length =
         std::strftime(buffer.data(), buffer.size(), kTimeStampFormat, localTime);
-    return std::string(buffer.data(), length);
+    stamp << std::string_view(buffer.data(), length);
+    return stamp;
 }
 
-std::string buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
-                         const std::tm* localTime) {
-    std::string line;
+LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
+                     const std::tm* localTime) {
+    LogText line;
     if (kind == LogKind::error) {
-        line += formatTimeStamp(localTime);
-        line += kErrorMarker;
-        line += origin;
-        line += kOriginSeparator;
+        line << formatTimeStamp(localTime).view() << kErrorMarker << origin << kOriginSeparator;
     }
-    line += text;
-    line += kLineEnd;
+    line << text << kLineEnd;
     return line;
 }
 

@@ -3,20 +3,20 @@
 #pragma once
 
 #include <ctime>
-#include <string>
 #include <string_view>
 
+#include "vantrel/log/log_text.h"
 #include "vantrel/log/log_writer.h"
 
 namespace vantrel {
 
 // "%d-%m-%Y, %H:%M:%S " of localTime; empty when localTime is null or the
 // stamp cannot be formatted.
-std::string formatTimeStamp(const std::tm* localTime);
+LogText formatTimeStamp(const std::tm* localTime);
 
 // error: time stamp, ":: ERROR  >>", origin, "::", text, CR LF
 // plain: text, CR LF (the origin is not shown)
-std::string buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
-                         const std::tm* localTime);
+LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
+                     const std::tm* localTime);
 
 }  // namespace vantrel

@@ -1,25 +1,47 @@
 #include "vantrel/log/log_text.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
+#include <limits>
 
 namespace vantrel {
+namespace {
 
-std::string formatLogText(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    std::string text;
-    if (length > 0) {
-        // vsnprintf writes a terminating zero; the string's own one takes it.
-        text.resize(static_cast<std::size_t>(length));
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+// "-2147483648" and "4294967295" are the longest numbers.
+constexpr std::size_t kNumberCapacity = std::numeric_limits<std::int32_t>::digits10 + 2;
+
+template <typename Number>
+std::string_view toDecimal(Number number, std::array<char, kNumberCapacity>& room) {
+    // Cannot fail: every 32-bit number fits the room.
+    const std::to_chars_result result = std::to_chars(room.data(), room.data() + room.size(), number);
+    return {room.data(), static_cast<std::size_t>(result.ptr - room.data())};
+}
+
+}  // namespace
+
+LogText& LogText::spill(std::string_view piece) {
+    if (!isSpilled_) {
+        spilled_.assign(inline_.data(), length_);
+        isSpilled_ = true;
     }
-    va_end(arguments);
-    return text;
+    spilled_ += piece;
+    return *this;
+}
+
+LogText& LogText::operator<<(std::int32_t number) {
+    std::array<char, kNumberCapacity> room{};
+    return *this << toDecimal(number, room);
+}
+
+LogText& LogText::operator<<(std::uint32_t number) {
+    std::array<char, kNumberCapacity> room{};
+    return *this << toDecimal(number, room);
+}
+
+std::string_view LogText::view() const noexcept {
+    if (isSpilled_) {
+        return spilled_;
+    }
+    return {inline_.data(), length_};
 }
 
 }  // namespace vantrel

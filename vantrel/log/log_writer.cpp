@@ -19,12 +19,13 @@ std::string& storedLogFilePath() {
 }  // namespace
 
 void logMessage(std::string_view origin, std::string_view text, LogKind kind) {
+    // Only error lines show the time; plain lines, the many, skip the clock.
     std::tm localTime{};
-    const bool haveTime = currentLocalTime(localTime);
-    const std::string line = buildLogLine(origin, text, kind, haveTime ? &localTime : nullptr);
+    const bool haveTime = kind == LogKind::error && currentLocalTime(localTime);
+    const LogText line = buildLogLine(origin, text, kind, haveTime ? &localTime : nullptr);
     // A line that cannot be written is dropped: the log must never disturb
     // the work it records.
-    static_cast<void>(appendToFile(logFilePath(), line));
+    static_cast<void>(appendToFile(logFilePath(), line.view()));
 }
 
 void deleteLogFile() {

@@ -1,11 +1,11 @@
 // Register access of the controller: every field moved to or from the module,
 // each logged as one plain line, a failed write recorded in errorCode.
-#include <string>
+#include <string_view>
 
+#include "vantrel/log/log_text.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
-#include "vantrel/log/log_text.h"
 #include "zynlink/zynlink.h"
 
 namespace vantrel {
@@ -13,10 +13,23 @@ namespace {
 
 constexpr std::string_view kLogOrigin = "zynWrite";
 
-constexpr char kWriteBitsFormat[] = "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u";
-constexpr char kWriteWideFormat[] = "%s ,Addr =%d , NB: %d , LSB: %d , MSB: %d";
-constexpr char kWrite48Format[] = "%s ,Addr =%d , NB: %d, LSB: %d, MSB: %d";
-constexpr char kReadFormat[] = "read,Addr =%d , NB: %d, val: %u";
+// The log texts, filled with decimal numbers (%d signed, %u unsigned):
+//   writeBits          "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u"
+//   writeRegisterWide  "%s ,Addr =%d , NB: %d , LSB: %d , MSB: %d"
+//   writeRegister48    "%s ,Addr =%d , NB: %d, LSB: %d, MSB: %d"
+//   reads              "read,Addr =%d , NB: %d, val: %u"
+constexpr std::string_view kWriteBitsAddress = "\t\t\t,Addr =";
+constexpr std::string_view kWriteBitsCount = " ,\t NB: ";
+constexpr std::string_view kWriteBitsValue = ",\t val: ";
+constexpr std::string_view kSummaryAddress = " ,Addr =";
+constexpr std::string_view kSummaryCount = " , NB: ";
+constexpr std::string_view kWideLow = " , LSB: ";
+constexpr std::string_view kWideHigh = " , MSB: ";
+constexpr std::string_view kTimerLow = ", LSB: ";
+constexpr std::string_view kTimerHigh = ", MSB: ";
+constexpr std::string_view kReadAddress = "read,Addr =";
+constexpr std::string_view kReadCount = " , NB: ";
+constexpr std::string_view kReadValue = ", val: ";
 
 // A driver transfer moves at most 32 bits; wider registers go in two parts,
 // the second one 32 bits further up.
@@ -27,8 +40,13 @@ constexpr std::int32_t kTimerHighPartBits = 16;  // a 48-bit register's upper pa
 constexpr std::size_t kPackedBytesPerWord = 4;
 constexpr std::uint32_t kBitsPerByte = 8;
 
-void logAccess(const std::string& text) {
-    logMessage(kLogOrigin, text, LogKind::plain);
+void logAccess(const LogText& text) {
+    logMessage(kLogOrigin, text.view(), LogKind::plain);
+}
+
+// The summary shows the name as a C string: up to its first NUL, if any.
+std::string_view shownName(std::string_view name) {
+    return name.substr(0, name.find('\0'));
 }
 
 // address + 32 in the module's 32-bit address arithmetic, wrapping instead
@@ -52,7 +70,7 @@ std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_
 }
 
 void logRead(std::int32_t address, std::int32_t bitCount, std::uint32_t value) {
-    logAccess(formatLogText(kReadFormat, address, bitCount, value));
+    logAccess(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
 }
 
 // Byte k of a four-byte group into bits 8k to 8k + 7. Each element is
@@ -70,8 +88,8 @@ std::int32_t packWord(const std::int16_t* bytes) {
 
 std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
                                          std::int32_t value, std::uint32_t& detail) {
-    logAccess(formatLogText(kWriteBitsFormat, address, bitCount,
-                            static_cast<std::uint32_t>(value)));
+    logAccess(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
+                        << kWriteBitsValue << static_cast<std::uint32_t>(value));
     const std::int32_t status =
         zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
                             static_cast<std::uint32_t>(bitCount),
@@ -94,8 +112,8 @@ std::int32_t ModuleController::writeRegisterWide(std::string_view name, std::int
                                                  std::uint32_t& detail) {
     std::int32_t width = 0;
     const std::int32_t address = registerMap.lookup(name, instance, width);
-    logAccess(formatLogText(kWriteWideFormat, std::string(name).c_str(), address, width,
-                            lsbValue, msbValue));
+    logAccess(LogText() << shownName(name) << kSummaryAddress << address << kSummaryCount << width
+                        << kWideLow << lsbValue << kWideHigh << msbValue);
     const std::int32_t half = width / 2;
     // writeBits records a failure of either half in errorCode.
     writeBits(address, half, lsbValue, detail);
@@ -107,8 +125,8 @@ std::int32_t ModuleController::writeRegister48(std::string_view name, std::int32
                                                std::uint32_t& detail) {
     std::int32_t width = 0;
     const std::int32_t address = registerMap.lookup(name, instance, width);
-    logAccess(formatLogText(kWrite48Format, std::string(name).c_str(), address, width,
-                            lsbValue, msbValue));
+    logAccess(LogText() << shownName(name) << kSummaryAddress << address << kSummaryCount << width
+                        << kTimerLow << lsbValue << kTimerHigh << msbValue);
     writeBits(address, kFirstPartBits, lsbValue, detail);
     return writeBits(secondPartAddress(address), kTimerHighPartBits, msbValue, detail);
 }

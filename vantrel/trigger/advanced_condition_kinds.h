@@ -1,6 +1,6 @@
 // The condition kinds of the Advanced CAN trigger (conditionType of a
-// phrase): what each kind writes into its phrase, and whether it also
-// compares the frame identifier when idEnabled says so.
+// phrase): what each kind writes into its phrase. Whether it also compares
+// the frame identifier is conditionUsesIdentifier, as in the other programs.
 #pragma once
 
 #include <array>
@@ -22,40 +22,35 @@ enum class AdvancedCondition {
     counter1,
 };
 
-struct AdvancedConditionKind {
-    AdvancedCondition condition;
-    bool withIdentifier;  // encodes the identifier first when idEnabled
-};
-
 namespace detail {
 // Indexed by kind; 18 marks an unused phrase.
-constexpr std::array<AdvancedConditionKind, 19> kAdvancedConditionKinds{{
-    {AdvancedCondition::none, false},               // 0
-    {AdvancedCondition::eventType, false},          // 1
-    {AdvancedCondition::none, true},                // 2
-    {AdvancedCondition::data, false},               // 3
-    {AdvancedCondition::data, true},                // 4
-    {AdvancedCondition::dataAndDlc, true},          // 5
-    {AdvancedCondition::frameTypeCode3Or4, true},   // 6
-    {AdvancedCondition::none, false},               // 7
-    {AdvancedCondition::none, false},               // 8
-    {AdvancedCondition::none, true},                // 9
-    {AdvancedCondition::none, false},               // 10
-    {AdvancedCondition::none, true},                // 11
-    {AdvancedCondition::none, true},                // 12
-    {AdvancedCondition::frameTypeBit1, false},      // 13
-    {AdvancedCondition::timer0, false},             // 14
-    {AdvancedCondition::timer1, false},             // 15
-    {AdvancedCondition::counter0, false},           // 16
-    {AdvancedCondition::counter1, false},           // 17
-    {AdvancedCondition::none, false},               // 18
-}};
+constexpr std::array<AdvancedCondition, 19> kAdvancedConditionKinds{
+    AdvancedCondition::none,               // 0
+    AdvancedCondition::eventType,          // 1
+    AdvancedCondition::none,               // 2
+    AdvancedCondition::data,               // 3
+    AdvancedCondition::data,               // 4
+    AdvancedCondition::dataAndDlc,         // 5
+    AdvancedCondition::frameTypeCode3Or4,  // 6
+    AdvancedCondition::none,               // 7
+    AdvancedCondition::none,               // 8
+    AdvancedCondition::none,               // 9
+    AdvancedCondition::none,               // 10
+    AdvancedCondition::none,               // 11
+    AdvancedCondition::none,               // 12
+    AdvancedCondition::frameTypeBit1,      // 13
+    AdvancedCondition::timer0,             // 14
+    AdvancedCondition::timer1,             // 15
+    AdvancedCondition::counter0,           // 16
+    AdvancedCondition::counter1,           // 17
+    AdvancedCondition::none,               // 18
+};
 }  // namespace detail
 
 // Any kind outside the table writes nothing.
-constexpr AdvancedConditionKind advancedConditionKind(std::int32_t kind) {
+constexpr AdvancedCondition advancedCondition(std::int32_t kind) {
     if (kind < 0 || static_cast<std::size_t>(kind) >= detail::kAdvancedConditionKinds.size()) {
-        return {AdvancedCondition::none, false};
+        return AdvancedCondition::none;
     }
     return detail::kAdvancedConditionKinds[static_cast<std::size_t>(kind)];
 }

@@ -11,7 +11,6 @@ namespace vantrel {
 
 inline constexpr std::int32_t kAdvancedStateCount = 3;
 inline constexpr std::int32_t kPhrasesPerState = 2;
-inline constexpr std::int32_t kStateSlotCount = 8;  // TSPhrase0 .. TSPhrase7
 
 constexpr std::int32_t stateOf(std::int32_t phrase) { return phrase / kPhrasesPerState; }
 constexpr std::int32_t firstPhraseOf(std::int32_t state) { return state * kPhrasesPerState; }

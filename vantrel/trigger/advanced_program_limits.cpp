@@ -12,7 +12,7 @@ bool advancedProgramFitsComparators(const CanTriggerSettings& settings) {
         if (kind == kConditionUnused) {
             continue;
         }
-        const AdvancedCondition condition = advancedConditionKind(kind).condition;
+        const AdvancedCondition condition = advancedCondition(kind);
         if (usesTimerCounterComparator(condition) && phrase < kFirstTimerCounterPhrase) {
             return false;
         }

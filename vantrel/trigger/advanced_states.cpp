@@ -10,28 +10,11 @@
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/advanced_layout.h"
+#include "vantrel/trigger/register_write.h"
+#include "vantrel/trigger/trigger_program.h"
 
 namespace vantrel {
 namespace {
-
-constexpr std::int32_t kCanOperator = 2;
-
-// Trigger-output settings of every Advanced program, all at instance 0.
-struct RegisterValue {
-    std::string_view name;
-    std::int32_t value;
-};
-constexpr std::array kTriggerOutSettings{
-    RegisterValue{reg::TriggerOutInitialValue, 1},
-    RegisterValue{reg::TriggerOutPulseBehavior, 0},
-    RegisterValue{reg::TriggerOutDuration, 10},
-    RegisterValue{reg::TriggerOutSynchronization, 0},
-};
-
-constexpr std::array<std::string_view, kStateSlotCount> kStateSlots{
-    reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2, reg::TSPhrase3,
-    reg::TSPhrase4, reg::TSPhrase5, reg::TSPhrase6, reg::TSPhrase7,
-};
 
 // One action code and the value it puts into its action register.
 struct ActionChoice {
@@ -48,8 +31,6 @@ struct ActionRule {
 };
 
 constexpr std::int16_t kFireAndStop = 0;
-constexpr std::int32_t kTriggerOutFire = 3;
-constexpr std::int32_t kTriggerOutIdle = 0;
 constexpr std::int32_t kStopFsm = 1;
 
 constexpr std::array kStateChoices{ActionChoice{11, 0}, ActionChoice{12, 1}, ActionChoice{13, 2}};
@@ -93,11 +74,9 @@ std::int32_t ModuleController::setUpAdvancedStates() {
         setUpStatePhrases(secondUsed ? kPhrasesPerState : 1, state);
     }
     for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
-        writeRegister(reg::TPCanOperator, phrase, kCanOperator, detail);
+        writeRegister(reg::TPCanOperator, phrase, kPhraseOperator, detail);
     }
-    for (const RegisterValue& setting : kTriggerOutSettings) {
-        writeRegister(setting.name, 0, setting.value, detail);
-    }
+    writeAll(*this, kTriggerOutputSettings, kTriggerOutputInstance);
     setUpPhraseActions();
     return 1;
 }

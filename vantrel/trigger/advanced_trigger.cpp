@@ -13,16 +13,11 @@
 #include "vantrel/trigger/advanced_layout.h"
 #include "vantrel/trigger/advanced_program_limits.h"
 #include "vantrel/trigger/can_condition_kinds.h"
+#include "vantrel/trigger/can_condition_writes.h"
 #include "vantrel/trigger/operand_codes.h"
 
 namespace vantrel {
 namespace {
-
-constexpr std::int32_t kEventTypeComparator = 0;
-constexpr std::int32_t kEventTypeMask = 4;
-constexpr std::int32_t kEventTypeEvaluator = 8;  // enable bit, comparator 0
-constexpr std::int32_t kFrameTypeEnable = 32;    // top bit of the frame-type evaluator
-constexpr std::int32_t kFrameTypeMaskBit1 = 2;
 
 constexpr int kWordBits = 32;
 
@@ -62,19 +57,15 @@ public:
     void write(std::int32_t phrase) {
         const CanTriggerSettings& can = controller_.canTriggerSettings;
         const std::int16_t kind = can.conditionType[at(phrase)];
-        const AdvancedConditionKind row = advancedConditionKind(kind);
 
-        if (row.withIdentifier && can.idEnabled[at(phrase)]) {
-            writeIdentifier(phrase);
+        if (can.idEnabled[at(phrase)] && conditionUsesIdentifier(kind)) {
+            writeIdentifierWithFrameType(controller_, can, at(phrase), phrase);
         }
-        switch (row.condition) {
+        switch (advancedCondition(kind)) {
             case AdvancedCondition::none:
                 break;
             case AdvancedCondition::eventType:
-                controller_.writeRegister(reg::TRMaskCanEventTypeMR, kEventTypeComparator,
-                                          kEventTypeMask, detail_);
-                controller_.writeRegister(reg::TPEvalCanEventTypeMR, phrase,
-                                          kEventTypeEvaluator, detail_);
+                writeEventTypeCondition(controller_, phrase);
                 break;
             case AdvancedCondition::data:
                 writeData(phrase);
@@ -86,13 +77,11 @@ public:
                 ++dataComparator_;
                 break;
             case AdvancedCondition::frameTypeCode3Or4:
-                controller_.encodeCanFrameType(frameTypeCode(phrase), phrase);
+                controller_.encodeCanFrameType(frameTypeCodeFor(kind, can.frameFormat[at(phrase)]),
+                                               phrase);
                 break;
             case AdvancedCondition::frameTypeBit1:
-                controller_.writeRegister(reg::TRMaskCanFrameTypeMR, phrase, kFrameTypeMaskBit1,
-                                          detail_);
-                controller_.writeRegister(reg::TPEvalCanFrameTypeMR, phrase,
-                                          phrase | kFrameTypeEnable, detail_);
+                writeFrameTypeBit1Condition(controller_, phrase);
                 break;
             case AdvancedCondition::timer0:
                 writeTimer(kTimer0, controller_.advancedTriggerSettings.timer0Value, phrase);
@@ -110,33 +99,11 @@ public:
     }
 
 private:
-    // Frame-type code 3 or 4 for kind 6, the frame format itself otherwise.
-    std::int32_t frameTypeCode(std::int32_t phrase) const {
-        const CanTriggerSettings& can = controller_.canTriggerSettings;
-        return frameTypeCodeFor(can.conditionType[at(phrase)], can.frameFormat[at(phrase)]);
-    }
-
-    void writeIdentifier(std::int32_t phrase) {
-        const CanTriggerSettings& can = controller_.canTriggerSettings;
-        const std::int32_t frameFormat = can.frameFormat[at(phrase)];
-        controller_.encodeCanFrameId(can.idOperator[at(phrase)], can.idValue1[at(phrase)],
-                                     can.idValue2[at(phrase)], phrase, frameFormat);
-        controller_.encodeCanFrameType(frameTypeCode(phrase), phrase);
-    }
-
+    // The data comparators are handed out in phrase order.
     void writeData(std::int32_t phrase) {
         const CanTriggerSettings& can = controller_.canTriggerSettings;
-        const std::size_t first = at(phrase) * kDataBytesPerCondition;
-        DataWords value1{};
-        DataWords value2{};
-        DataWords mask{};
-        ModuleController::packDataBytes(&can.dataValue1[first], value1.high, value1.low);
-        ModuleController::packDataBytes(&can.dataValue2[first], value2.high, value2.low);
-        ModuleController::packDataBytes(&can.dataMask[first], mask.high, mask.low);
-        controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, mask.high, mask.low,
-                                      dataComparator_, detail_);
-        controller_.encodeCanFrameData(can.dataOperator[at(phrase)], value1.high, value1.low,
-                                       value2.high, value2.low, dataComparator_, phrase);
+        writeDataCondition(controller_, can.dataOperator[at(phrase)],
+                           packedConditionData(can, at(phrase)), dataComparator_, phrase);
     }
 
     // 48-bit bounds: the low word at the base address, bits 32 to 47 above it.

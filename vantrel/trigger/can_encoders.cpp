@@ -8,6 +8,8 @@
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/operand_codes.h"
+#include "vantrel/trigger/register_write.h"
+#include "vantrel/trigger/trigger_program.h"
 
 namespace vantrel {
 namespace {
@@ -18,10 +20,6 @@ struct FrameTypeMask {
     std::int32_t mask;
 };
 constexpr std::array<FrameTypeMask, 4> kFrameTypeMasks{{{1, 4}, {2, 8}, {3, 16}, {4, 32}}};
-
-// The top bit of the 6-bit evaluators enables them; the low bits name the
-// comparator.
-constexpr std::int32_t kEnable6BitEvaluator = 32;
 
 // An 11-bit standard identifier sits in the top bits of the 29-bit comparator.
 constexpr unsigned kStandardIdentifierShift = 18;
@@ -36,30 +34,9 @@ std::int32_t shiftedStandardIdentifier(std::int32_t identifier) {
                                      << kStandardIdentifierShift);
 }
 
-struct RegisterValue {
-    std::string_view name;
-    std::int32_t value;
-};
-
-// One phrase watched in state 0, keeping the machine there and pulsing the
-// trigger output; all at instance 0, in this order.
-constexpr std::array<RegisterValue, 15> kSinglePhraseProgram{{
-    {reg::TSPhrase0, 0},
-    {reg::TSPhrase1, 0},
-    {reg::TSPhrase2, 0},
-    {reg::TSPhrase3, 0},
-    {reg::TSPhrase4, 0},
-    {reg::TSPhrase5, 0},
-    {reg::TSPhrase6, 0},
-    {reg::TSPhrase7, 0},
-    {reg::TPCanOperator, 2},
-    {reg::TPCanActionState, 0},
-    {reg::TriggerOutInitialValue, 1},
-    {reg::TriggerOutPulseBehavior, 0},
-    {reg::TriggerOutDuration, 10},
-    {reg::TriggerOutSynchronization, 0},
-    {reg::TPCanActionTriggerOut, 3},
-}};
+// The one phrase of a one-phrase program, its comparator and its state.
+constexpr std::int32_t kPhrase0 = 0;
+constexpr std::int32_t kState0 = 0;
 
 }  // namespace
 
@@ -122,11 +99,16 @@ bool ModuleController::encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase) 
 }
 
 bool ModuleController::setUpSinglePhrase() {
-    constexpr std::int32_t kState0 = 0;
     std::uint32_t detail = 0;
-    for (const RegisterValue& write : kSinglePhraseProgram) {
-        writeRegister(write.name, kState0, write.value, detail);
+    // Every slot of state 0 names phrase 0, which keeps the machine in state
+    // 0 and fires the trigger output.
+    for (std::string_view slot : kStateSlots) {
+        writeRegister(slot, kState0, kPhrase0, detail);
     }
+    writeRegister(reg::TPCanOperator, kPhrase0, kPhraseOperator, detail);
+    writeRegister(reg::TPCanActionState, kPhrase0, kState0, detail);
+    writeAll(*this, kTriggerOutputSettings, kTriggerOutputInstance);
+    writeRegister(reg::TPCanActionTriggerOut, kPhrase0, kTriggerOutFire, detail);
     return true;
 }
 

@@ -4,12 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
+#include "vantrel/trigger/can_condition_writes.h"
 #include "vantrel/trigger/lin_fields.h"
 #include "vantrel/trigger/operand_codes.h"
+#include "vantrel/trigger/register_write.h"
 
 namespace vantrel {
 namespace {
@@ -64,27 +65,27 @@ bool usesData(std::int16_t linTriggerType) {
 // The fixed program of phrase 0: event evaluators off, operator 2, stay in
 // state 0, fire the trigger output and stop; every slot of state 0 names
 // phrase 0.
-struct RegisterValue {
-    std::string_view name;
-    std::int32_t value;
-};
-constexpr std::array kLinProgram{
-    RegisterValue{reg::TPEvalLinEventJustPosted, 0},
-    RegisterValue{reg::TPEvalLinEventTypeMR, 0},
-    RegisterValue{reg::TPEvalLinEventDurationMR, 0},
-    RegisterValue{reg::TPLinOperator, 2},
-    RegisterValue{reg::TPLinActionState, 0},
-    RegisterValue{reg::TPLinActionTriggerOut, 3},
-    RegisterValue{reg::TPLinActionStopFsm, 1},
-    RegisterValue{reg::TSLinPhrase0, 0},
-    RegisterValue{reg::TSLinPhrase1, 0},
-    RegisterValue{reg::TSLinPhrase2, 0},
-    RegisterValue{reg::TSLinPhrase3, 0},
-    RegisterValue{reg::TSLinPhrase4, 0},
-    RegisterValue{reg::TSLinPhrase5, 0},
-    RegisterValue{reg::TSLinPhrase6, 0},
-    RegisterValue{reg::TSLinPhrase7, 0},
-};
+constexpr std::array<RegisterWrite, 15> kLinProgram{{
+    {reg::TPEvalLinEventJustPosted, 0},
+    {reg::TPEvalLinEventTypeMR, 0},
+    {reg::TPEvalLinEventDurationMR, 0},
+    {reg::TPLinOperator, 2},
+    {reg::TPLinActionState, 0},
+    {reg::TPLinActionTriggerOut, 3},
+    {reg::TPLinActionStopFsm, 1},
+    {reg::TSLinPhrase0, 0},
+    {reg::TSLinPhrase1, 0},
+    {reg::TSLinPhrase2, 0},
+    {reg::TSLinPhrase3, 0},
+    {reg::TSLinPhrase4, 0},
+    {reg::TSLinPhrase5, 0},
+    {reg::TSLinPhrase6, 0},
+    {reg::TSLinPhrase7, 0},
+}};
+
+// The LIN trigger keeps its one data value and mask in condition 0 of the
+// CAN data arrays.
+constexpr std::size_t kLinDataCondition = 0;
 
 DataWords asWords(std::uint32_t high, std::uint32_t low) {
     return {static_cast<std::int32_t>(high), static_cast<std::int32_t>(low)};
@@ -108,14 +109,9 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     writeBits(lin::kBusProtocolControlMore.address, lin::kBusProtocolControlMore.bitCount,
               lin::kLinBusProtocol, detail);
 
-    DataWords value1{};
-    DataWords value2{};
-    DataWords mask{};
-    if (usesData(linTriggerType)) {
-        packDataBytes(canTriggerSettings.dataValue1.data(), value1.high, value1.low);
-        packDataBytes(canTriggerSettings.dataValue2.data(), value2.high, value2.low);
-        packDataBytes(canTriggerSettings.dataMask.data(), mask.high, mask.low);
-    }
+    const ConditionData packed = usesData(linTriggerType)
+                                     ? packedConditionData(canTriggerSettings, kLinDataCondition)
+                                     : ConditionData{};
     writeBits(lin::kChecksumControl.address, lin::kChecksumControl.bitCount, checksumControl,
               detail);
 
@@ -125,14 +121,15 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
                 encodeLinFrameId(idOperator, idValue1, idValue2, kInstance);
                 break;
             case dataMask:
-                writeRegisterWide(reg::TRMaskLinFrameDataMR, mask.high, mask.low, kInstance,
-                                  detail);
+                writeRegisterWide(reg::TRMaskLinFrameDataMR, packed.mask.high, packed.mask.low,
+                                  kInstance, detail);
                 break;
             case data:
-                encodeLinFrameData(dataOperator, static_cast<std::uint32_t>(value1.high),
-                                   static_cast<std::uint32_t>(value1.low),
-                                   static_cast<std::uint32_t>(value2.high),
-                                   static_cast<std::uint32_t>(value2.low), kInstance, kInstance);
+                encodeLinFrameData(dataOperator, static_cast<std::uint32_t>(packed.value1.high),
+                                   static_cast<std::uint32_t>(packed.value1.low),
+                                   static_cast<std::uint32_t>(packed.value2.high),
+                                   static_cast<std::uint32_t>(packed.value2.low), kInstance,
+                                   kInstance);
                 break;
             case errorInfo:
                 writeRegister(reg::TRMaskLinFrameErrorInfoMR, kInstance, errorInfoMask, detail);
@@ -151,9 +148,7 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
         }
     }
 
-    for (const RegisterValue& write : kLinProgram) {
-        writeRegister(write.name, kInstance, write.value, detail);
-    }
+    writeAll(*this, kLinProgram, kInstance);
     writeBits(lin::kLinBlockBit.address, lin::kLinBlockBit.bitCount, 0, detail);
 
     // Failed writes after the setup do not change the result; only the

@@ -1,36 +1,20 @@
 // The Normal CAN trigger: one condition in phrase 0 of a one-phrase program.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
-#include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/can_condition_kinds.h"
-#include "vantrel/trigger/operand_codes.h"
+#include "vantrel/trigger/can_condition_writes.h"
 
 namespace vantrel {
 namespace {
 
 // Phrase, comparator and state of the one condition.
 constexpr std::int32_t kPhrase0 = 0;
+constexpr std::size_t kCondition0 = 0;
 
-constexpr std::int32_t kNoErrorInfo = 0;
-
-// What each condition kind writes. A kind writes its parts in the order of
-// the fields: event, error information, frame type, data, data length code,
-// the frame-type bit 1 of kind 13.
-struct NormalConditionKind {
-    std::int16_t kind;
-    bool eventType;
-    std::int32_t errorInfoMask;  // one bit of the 16-bit comparator, 0 = none
-    bool frameType;
-    bool data;
-    bool dlc;
-    bool frameTypeBit1;
-};
-
-constexpr std::array<NormalConditionKind, 13> kNormalConditionKinds{{
+constexpr std::array<CanConditionParts, 13> kNormalConditionKinds{{
     {1, true, kNoErrorInfo, false, false, false, false},
     {2, false, kNoErrorInfo, true, false, false, false},
     {3, false, kNoErrorInfo, false, true, false, false},
@@ -46,21 +30,6 @@ constexpr std::array<NormalConditionKind, 13> kNormalConditionKinds{{
     {13, false, kNoErrorInfo, false, false, false, true},
 }};
 
-// "TRMaskCanEventTypeMR" selects the event watched; the 4-bit evaluators are
-// enabled by their top bit, with comparator 0; the 6-bit one by bit 5.
-constexpr std::int32_t kEventTypeMask = 4;
-constexpr std::int32_t kEnable4BitEvaluator = 8;
-constexpr std::int32_t kEnable6BitEvaluator = 32;
-constexpr std::int32_t kFrameTypeBit1Mask = 2;
-
-const NormalConditionKind* findNormalKind(std::int32_t kind) {
-    const auto* found = std::find_if(kNormalConditionKinds.begin(), kNormalConditionKinds.end(),
-                                     [kind](const NormalConditionKind& row) {
-                                         return row.kind == kind;
-                                     });
-    return found != kNormalConditionKinds.end() ? found : nullptr;
-}
-
 }  // namespace
 
 bool ModuleController::programNormalTrigger() {
@@ -74,48 +43,15 @@ bool ModuleController::programNormalTrigger() {
     setUpSinglePhrase();
 
     const CanTriggerSettings& settings = canTriggerSettings;
-    const std::int32_t kind = settings.conditionType[0];
-    const std::int32_t frameFormat = settings.frameFormat[0];
-
-    DataWords value1{0, 0};
-    DataWords value2{0, 0};
-    DataWords mask{0, 0};
-    if (conditionUsesData(kind)) {
-        packDataBytes(&settings.dataValue1[0], value1.high, value1.low);
-        packDataBytes(&settings.dataValue2[0], value2.high, value2.low);
-        packDataBytes(&settings.dataMask[0], mask.high, mask.low);
+    const std::int32_t kind = settings.conditionType[kCondition0];
+    // Unlike the Logical and Advanced programs, the frame type is left to
+    // the kind's own parts.
+    if (settings.idEnabled[kCondition0] && conditionUsesIdentifier(kind)) {
+        encodeCanFrameId(settings.idOperator[kCondition0], settings.idValue1[kCondition0],
+                         settings.idValue2[kCondition0], kPhrase0, settings.frameFormat[kCondition0]);
     }
-    if (settings.idEnabled[0] && conditionUsesIdentifier(kind)) {
-        encodeCanFrameId(settings.idOperator[0], settings.idValue1[0], settings.idValue2[0],
-                         kPhrase0, frameFormat);
-    }
-
-    std::uint32_t detail = 0;
-    if (const NormalConditionKind* row = findNormalKind(kind); row != nullptr) {
-        if (row->eventType) {
-            writeRegister(reg::TRMaskCanEventTypeMR, kPhrase0, kEventTypeMask, detail);
-            writeRegister(reg::TPEvalCanEventTypeMR, kPhrase0, kEnable4BitEvaluator, detail);
-        }
-        if (row->errorInfoMask != kNoErrorInfo) {
-            writeRegister(reg::TRMaskCanFrameErrorInfoMR, kPhrase0, row->errorInfoMask, detail);
-            writeRegister(reg::TPEvalCanFrameErrorInfoMR, kPhrase0, kEnable4BitEvaluator,
-                          detail);
-        }
-        if (row->frameType) {
-            encodeCanFrameType(frameTypeCodeFor(kind, frameFormat), kPhrase0);
-        }
-        if (row->data) {
-            writeRegisterWide(reg::TRMaskCanFrameDataMR, mask.high, mask.low, kPhrase0, detail);
-            encodeCanFrameDataInPhrase(settings.dataOperator[0], value1.high, value1.low,
-                                       value2.high, value2.low, kPhrase0);
-        }
-        if (row->dlc) {
-            encodeCanFrameDlc(settings.dlc[0], kPhrase0);
-        }
-        if (row->frameTypeBit1) {
-            writeRegister(reg::TRMaskCanFrameTypeMR, kPhrase0, kFrameTypeBit1Mask, detail);
-            writeRegister(reg::TPEvalCanFrameTypeMR, kPhrase0, kEnable6BitEvaluator, detail);
-        }
+    if (const CanConditionParts* parts = findConditionParts(kNormalConditionKinds, kind)) {
+        writeConditionParts(*this, *parts, settings, kCondition0, kPhrase0);
     }
 
     if (errorCode != kNoError) {

@@ -1,12 +1,12 @@
 #include "vantrel/log/log_writer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <regex>
 #include <string>
 
 namespace vantrel {
@@ -56,8 +56,9 @@ TEST_F(LogWriter, AppendsOneLineForEveryCall) {
 
 TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
     logMessage("nGetNumberOfQuanta", "UnknownError", LogKind::error);
-    const std::regex layout(R"(\d\d-\d\d-\d{4}, \d\d:\d\d:\d\d :: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n)");
-    EXPECT_TRUE(std::regex_match(contentsOf(file_), layout)) << contentsOf(file_);
+    EXPECT_THAT(contentsOf(file_),
+                testing::MatchesRegex("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                      ":: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n"));
 }
 
 TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
@@ -67,9 +68,15 @@ TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
 }
 
 TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
+    // The usual umask, so that the mode the file is created with shows.
+    const mode_t savedMask = ::umask(022);
     logMessage("zynWrite", "x", LogKind::plain);
+    ::umask(savedMask);
     const fs::perms perms = fs::status(file_).permissions();
     EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::group_read, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
     EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
               fs::perms::none);
 }

@@ -4,23 +4,19 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
+#include "tests/vantrel/native/native_methods.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
-
-extern "C" {
-jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(JNIEnv*, jclass);
-jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(JNIEnv*, jclass);
-jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(JNIEnv*, jclass);
-jboolean Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(JNIEnv*, jclass);
-jlong Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(JNIEnv*, jclass, jint);
-jint Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(JNIEnv*, jclass, jint);
-}
 
 namespace {
 
@@ -236,6 +232,86 @@ TEST_F(DeviceCommandsTest, FailedClockingCallGivesZeros) {
     EXPECT_EQ(controller().quantaPerBit, 0);
     EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
     EXPECT_FALSE(d2xx_double::callsOf(Function::write).empty());
+}
+
+// A module that takes every request, answers none, and notes whether the Java
+// array was held critically while the request arrived.
+class CriticalWatch : public d2xx_double::Peer {
+public:
+    explicit CriticalWatch(const native_test::FakeJniEnv& jni) : jni_(jni) {}
+    void receive(std::span<const std::uint8_t>) override {
+        ++requests;
+        heldDuringRequest = heldDuringRequest || jni_.insideCritical();
+    }
+    std::size_t deliver(std::span<std::uint8_t>) override { return 0; }
+    void discardPending() override {}
+
+    int requests = 0;
+    bool heldDuringRequest = false;
+
+private:
+    const native_test::FakeJniEnv& jni_;
+};
+
+using native_test::JniCall;
+
+std::vector<JniCall> callsMade(const native_test::FakeJniEnv& jni) {
+    std::vector<JniCall> made;
+    for (const native_test::JniEvent& event : jni.events) {
+        made.push_back(event.call);
+        EXPECT_EQ(event.mode, 0);
+    }
+    return made;
+}
+
+// The array is held critically twice, briefly: to take the requested rate and
+// to hand back the results, never while the module is being set up.
+TEST_F(DeviceCommandsTest, QuantaQueryHoldsTheArrayOnlyAroundItsTwoCopies) {
+    native_test::FakeJniEnv jni;
+    native_test::FakeJavaArray clockingInfo{4, sizeof(jint)};
+    for (const jint element : {0, 1, 2, 3}) {
+        clockingInfo.setElement<jint>(static_cast<std::size_t>(element), 500000 + element);
+    }
+    CriticalWatch module{jni};
+    d2xx_double::attachPeer(&module);
+    controller().actualBitRate = 125000;
+    controller().quantaPerBit = 80;
+
+    // The clocking call finds no answer to its read-back: zeros, still true.
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
+        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+    d2xx_double::attachPeer(nullptr);
+
+    EXPECT_GT(module.requests, 0);
+    EXPECT_FALSE(module.heldDuringRequest);
+    EXPECT_EQ(jni.callsInsideCritical, 0);
+    EXPECT_THAT(callsMade(jni), ElementsAre(JniCall::getLength, JniCall::getCritical, JniCall::releaseCritical,
+                                            JniCall::getLength, JniCall::getCritical, JniCall::releaseCritical));
+    EXPECT_EQ(controller().requestedBitRate, 500000);
+    EXPECT_EQ(clockingInfo.element<jint>(0), 500000);
+    EXPECT_EQ(clockingInfo.element<jint>(1), 0);
+    EXPECT_EQ(clockingInfo.element<jint>(2), 0);
+    EXPECT_EQ(clockingInfo.element<jint>(3), 500003) << "elements past the third are left alone";
+    EXPECT_EQ(controller().pinnedArrays[0], nullptr);
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
+}
+
+TEST_F(DeviceCommandsTest, QuantaQueryWithoutDeviceHandsBackTheEarlierResults) {
+    d2xx_double::setDeviceCount(0);
+    native_test::FakeJniEnv jni;
+    native_test::FakeJavaArray clockingInfo{3, sizeof(jint)};
+    clockingInfo.setElement<jint>(0, 1000000);
+    controller().actualBitRate = 125000;
+    controller().quantaPerBit = 80;
+
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
+        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+
+    EXPECT_EQ(clockingInfo.element<jint>(1), 125000);
+    EXPECT_EQ(clockingInfo.element<jint>(2), 80);
+    EXPECT_EQ(callsMade(jni).size(), 6U);
+    EXPECT_EQ(controller().pinnedArrays[0], nullptr);
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
 }
 
 }  // namespace

@@ -88,4 +88,16 @@ FakeJniEnv::FakeJniEnv() {
 
 FakeJniEnv::~FakeJniEnv() { current = nullptr; }
 
+bool FakeJniEnv::insideCritical() const { return criticalDepth > 0; }
+
+std::vector<const void*> FakeJniEnv::arraysOf(JniCall call) const {
+    std::vector<const void*> arrays;
+    for (const JniEvent& event : events) {
+        if (event.call == call) {
+            arrays.push_back(event.array);
+        }
+    }
+    return arrays;
+}
+
 }  // namespace native_test

@@ -61,6 +61,10 @@ public:
     FakeJniEnv& operator=(const FakeJniEnv&) = delete;
 
     JNIEnv* env() { return &env_; }
+    // True between a critical get that handed out elements and its release.
+    bool insideCritical() const;
+    // The arrays of the recorded calls of one kind, in call order.
+    std::vector<const void*> arraysOf(JniCall call) const;
 
     std::vector<JniEvent> events;
     bool refuseElements = false;  // Get*ArrayElements and the critical get return null

@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/d2xx_double.h"
+#include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
+#include "tests/vantrel/native/native_methods.h"
 #include "vantrel/native/error_code.h"
 
 namespace {
@@ -100,6 +103,37 @@ TEST_F(NativeFrameTest, WithoutControllerRunControlFailsSilentlyOthersThroughThe
     EXPECT_EQ(vantrel::frame::silentMethod(jint{-1}, work), -1);
     EXPECT_FALSE(ran);
     EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("ConnectToHW"))));
+}
+
+// The exports themselves, with no controller: each one's catch-all speaks
+// under its own origin (or stays silent), and nothing reaches the module or
+// the Java array.
+TEST_F(NativeFrameTest, ExportsWithoutControllerUseTheirOwnCatchAlls) {
+    d2xx_double::reset();
+    native_test::FakeJniEnv jni;
+    native_test::FakeJavaArray clockingInfo{3, sizeof(jint)};
+    clockingInfo.setElement<jint>(0, 500000);
+    vantrel::theController = nullptr;
+    vantrel::errorCode = vantrel::kWriteFailed;
+
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(jni.env(), nullptr));
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(jni.env(), nullptr));
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(jni.env(), nullptr));
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(jni.env(), nullptr, 14),
+              jlong{-1});
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(jni.env(), nullptr, 1), -1);
+    EXPECT_EQ(log.text(), "");
+
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
+        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(jni.env(), nullptr));
+
+    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("nGetNumberOfQuanta")),
+                                         MatchesRegex(errorLine("ConnectToHW"))));
+    EXPECT_EQ(vantrel::errorCode, vantrel::kNoError) << "nConnectToHW clears it, its catch-all keeps 0";
+    EXPECT_TRUE(jni.events.empty());
+    EXPECT_EQ(clockingInfo.element<jint>(0), 500000);
+    EXPECT_TRUE(d2xx_double::calls().empty());
 }
 
 }  // namespace

@@ -169,6 +169,37 @@ TEST_F(RegisterAccess, WriteBitsShowsTheValueUnsignedAndSendsItUnmasked) {
     EXPECT_EQ(requestsSent()[0].words, std::vector<std::uint16_t>{0xFFFF});
 }
 
+struct WriteBitsText {
+    std::int32_t address;
+    std::int32_t bitCount;
+    std::int32_t value;
+    const char* line;
+
+    friend void PrintTo(const WriteBitsText& c, std::ostream* os) {
+        *os << c.address << ", " << c.bitCount << ", " << c.value;
+    }
+};
+
+class WriteBitsLogText : public RegisterAccess,
+                         public testing::WithParamInterface<WriteBitsText> {};
+
+// Address and bit count read as signed decimals, the value as the unsigned
+// decimal of its 32 bits, whatever the driver then makes of them.
+TEST_P(WriteBitsLogText, ShowsExtremeNumbersInFull) {
+    const WriteBitsText& c = GetParam();
+    controller_.writeBits(c.address, c.bitCount, c.value, detail_);
+    EXPECT_EQ(log(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, WriteBitsLogText,
+    testing::Values(
+        WriteBitsText{INT32_MIN, 0, INT32_MIN,
+                      "\t\t\t,Addr =-2147483648 ,\t NB: 0,\t val: 2147483648\r\n"},
+        WriteBitsText{INT32_MAX, 32, -1, "\t\t\t,Addr =2147483647 ,\t NB: 32,\t val: 4294967295\r\n"},
+        WriteBitsText{0, -1, INT32_MAX, "\t\t\t,Addr =0 ,\t NB: -1,\t val: 2147483647\r\n"},
+        WriteBitsText{0x800000, INT32_MIN, 0, "\t\t\t,Addr =8388608 ,\t NB: -2147483648,\t val: 0\r\n"}));
+
 TEST_F(RegisterAccess, UnknownNameWritesZeroBitsAtAddressMinusOne) {
     controller_.writeRegister("NoSuchRegister", 0, 5, detail_);
 
@@ -223,6 +254,33 @@ TEST_F(RegisterAccess, SummaryShowsTheNameAsTheCallerGaveIt) {
 
     EXPECT_EQ(log().substr(0, log().find("\r\n")),
               " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8");
+}
+
+TEST_F(RegisterAccess, SummariesShowExtremeHalvesAsSignedDecimals) {
+    controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0, detail_);
+    controller_.writeRegister48(reg::TRGEValueCanTimer0, INT32_MIN, -1, 0, detail_);
+
+    const std::string text = log();
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647");
+    EXPECT_NE(text.find("\r\nTRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1\r\n"),
+              std::string::npos)
+        << text;
+}
+
+// The name is shown as a C string would be: up to a NUL.
+TEST_F(RegisterAccess, SummaryShowsTheNameUpToANul) {
+    using namespace std::string_literals;
+    controller_.writeRegister48("TRGEValueCanTimer0\0tail"s, 1, 2, 0, detail_);
+
+    EXPECT_EQ(log().substr(0, log().find("\r\n")), "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2");
+}
+
+TEST_F(RegisterAccess, SummaryShowsANameOfAnyLengthWhole) {
+    const std::string longName(300, 'R');
+    controller_.writeRegisterWide(longName, 3, 4, 0, detail_);
+
+    EXPECT_EQ(log().substr(0, log().find("\r\n")), longName + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3");
 }
 
 TEST_F(RegisterAccess, FailedWriteRecordsErrorCodeAndIsStillLogged) {

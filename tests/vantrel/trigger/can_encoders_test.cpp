@@ -14,10 +14,6 @@ namespace {
 namespace reg = vantrel::reg;
 using Writes = std::vector<FieldWrite>;
 
-Writes one(std::string_view name, std::int32_t instance, std::int32_t value) {
-    return {expectedWrite(name, instance, value)};
-}
-
 struct EncoderCase {
     std::string name;
     std::function<bool(vantrel::ModuleController&)> encode;

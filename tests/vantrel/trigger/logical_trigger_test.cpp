@@ -15,18 +15,11 @@ namespace {
 namespace reg = vantrel::reg;
 using Writes = std::vector<FieldWrite>;
 
-Writes at(std::string_view name, std::int32_t instance, std::int32_t value) {
-    return {expectedWrite(name, instance, value)};
-}
-
 // State 0 lists the used phrases; phrases 0..2 all fire the trigger output.
 Writes logicalPhraseWrites(const std::array<std::int32_t, 8>& slots) {
-    const std::array<std::string_view, 8> names{reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2,
-                                                reg::TSPhrase3, reg::TSPhrase4, reg::TSPhrase5,
-                                                reg::TSPhrase6, reg::TSPhrase7};
     Writes writes;
-    for (std::size_t slot = 0; slot < names.size(); ++slot) {
-        writes.push_back(expectedWrite(names[slot], 0, slots[slot]));
+    for (std::size_t slot = 0; slot < kStateSlotNames.size(); ++slot) {
+        writes.push_back(expectedWrite(kStateSlotNames[slot], 0, slots[slot]));
     }
     for (std::int32_t phrase = 0; phrase < 3; ++phrase) {
         writes.push_back(expectedWrite(reg::TPCanOperator, phrase, 2));
@@ -34,17 +27,16 @@ Writes logicalPhraseWrites(const std::array<std::int32_t, 8>& slots) {
     for (std::int32_t phrase = 0; phrase < 3; ++phrase) {
         writes.push_back(expectedWrite(reg::TPCanActionState, phrase, 0));
     }
-    writes.push_back(expectedWrite(reg::TriggerOutInitialValue, 0, 1));
-    writes.push_back(expectedWrite(reg::TriggerOutPulseBehavior, 0, 0));
-    writes.push_back(expectedWrite(reg::TriggerOutDuration, 0, 10));
-    writes.push_back(expectedWrite(reg::TriggerOutSynchronization, 0, 0));
+    for (const ExpectedSetting& setting : kTriggerOutputSettings) {
+        writes.push_back(expectedWrite(setting.name, 0, setting.value));
+    }
     for (std::int32_t phrase = 0; phrase < 3; ++phrase) {
         writes.push_back(expectedWrite(reg::TPCanActionTriggerOut, phrase, 3));
     }
     return writes;
 }
 
-const Writes kStart = at(reg::TriggerFsmControl, 0, 1);
+const Writes kStart = one(reg::TriggerFsmControl, 0, 1);
 
 // Condition k compares data bytes 0x10k + 1 .. 0x10k + 8 (operator 1) under
 // the mask 0xFF, 0, .., 0, 0x0k.
@@ -55,23 +47,23 @@ Writes dataCondition(std::int32_t k, std::int32_t phrase) {
     return concat({expectedWideWrite(reg::TRMaskCanFrameDataMR, phrase, k << 24, 0xFF),
                    expectedWideWrite(reg::TRLEValueCanFrameDataMR, phrase, high, low),
                    expectedWideWrite(reg::TRGEValueCanFrameDataMR, phrase, high, low),
-                   at(reg::TPEvalCanFrameDataMR, phrase, 8 | phrase)});
+                   one(reg::TPEvalCanFrameDataMR, phrase, 8 | phrase)});
 }
 
 Writes eventCondition(std::int32_t phrase) {
-    return concat({at(reg::TRMaskCanEventTypeMR, 0, 4), at(reg::TPEvalCanEventTypeMR, phrase, 8)});
+    return concat({one(reg::TRMaskCanEventTypeMR, 0, 4), one(reg::TPEvalCanEventTypeMR, phrase, 8)});
 }
 
 // Condition k's identifier 0x100 + k, extended, operator 1, and its frame type.
 Writes identifier(std::int32_t k, std::int32_t phrase) {
-    return concat({at(reg::TRGEValueCanFrameIdMR, phrase, 0x100 + k),
-                   at(reg::TRLEValueCanFrameIdMR, phrase, 0x100 + k),
-                   at(reg::TPEvalCanFrameIdMR, phrase, 32 | phrase)});
+    return concat({one(reg::TRGEValueCanFrameIdMR, phrase, 0x100 + k),
+                   one(reg::TRLEValueCanFrameIdMR, phrase, 0x100 + k),
+                   one(reg::TPEvalCanFrameIdMR, phrase, 32 | phrase)});
 }
 
 Writes frameType(std::int32_t phrase, std::int32_t mask) {
-    return concat({at(reg::TRMaskCanFrameTypeMR, phrase, mask),
-                   at(reg::TPEvalCanFrameTypeMR, phrase, 32 | phrase)});
+    return concat({one(reg::TRMaskCanFrameTypeMR, phrase, mask),
+                   one(reg::TPEvalCanFrameTypeMR, phrase, 32 | phrase)});
 }
 
 struct LogicalCase {
@@ -139,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogicalCase{"DataKindWithIdentifierWritesFrameTypeFirst", {4, 5, 18}, kAllIds, kSlots2,
                     concat({identifier(0, 0), frameType(0, 8), dataCondition(0, 0),
                             identifier(1, 1), frameType(1, 8), dataCondition(1, 1),
-                            at(reg::TRMaskCanFrameDlcMR, 1, 256), at(reg::TPEvalCanFrameDlcMR, 1, 33)})},
+                            one(reg::TRMaskCanFrameDlcMR, 1, 256), one(reg::TPEvalCanFrameDlcMR, 1, 33)})},
         LogicalCase{"KindSixWritesItsFrameTypeTwice", {6, 18, 18}, kAllIds, kSlots1,
                     concat({identifier(0, 0), frameType(0, 32), frameType(0, 32)})},
         // Kinds 2 and 7..12: only the identifier and its frame type, no error

@@ -81,6 +81,10 @@ FieldWrite expectedWrite(std::string_view name, std::int32_t instance, std::int3
             travelling(static_cast<std::uint32_t>(value), bits)};
 }
 
+std::vector<FieldWrite> one(std::string_view name, std::int32_t instance, std::int32_t value) {
+    return {expectedWrite(name, instance, value)};
+}
+
 std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance,
                                           std::int32_t high, std::int32_t low) {
     FieldWrite lower = expectedWrite(name, instance, low);

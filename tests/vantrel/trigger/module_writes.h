@@ -26,6 +26,8 @@ std::vector<FieldWrite> recordedFieldWrites();
 // A write of value to register name at instance, as it travels. A register
 // wider than 32 bits gives its two halves, low first.
 FieldWrite expectedWrite(std::string_view name, std::int32_t instance, std::int32_t value);
+// The same, as a sequence of one write for building longer ones.
+std::vector<FieldWrite> one(std::string_view name, std::int32_t instance, std::int32_t value);
 std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance,
                                           std::int32_t high, std::int32_t low);
 

@@ -17,7 +17,8 @@ namespace {
 namespace reg = vantrel::reg;
 using Writes = std::vector<FieldWrite>;
 
-Writes one(std::string_view name, std::int32_t value) { return {expectedWrite(name, 0, value)}; }
+// Instance 0: the one phrase, comparator and state of the Normal program.
+Writes one(std::string_view name, std::int32_t value) { return trigger_test::one(name, 0, value); }
 
 const Writes kStart = one(reg::TriggerFsmControl, 1);
 

@@ -10,6 +10,7 @@
 #include "tests/support/d2xx_double.h"
 #include "tests/support/module_peer.h"
 #include "tests/vantrel/trigger/module_writes.h"
+#include "tests/vantrel/trigger/program_registers.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
@@ -22,16 +23,14 @@ namespace trigger_test {
 inline std::vector<FieldWrite> singlePhraseWrites() {
     namespace reg = vantrel::reg;
     std::vector<FieldWrite> writes;
-    for (auto name : {reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2, reg::TSPhrase3,
-                      reg::TSPhrase4, reg::TSPhrase5, reg::TSPhrase6, reg::TSPhrase7}) {
-        writes.push_back(expectedWrite(name, 0, 0));
+    for (std::string_view slot : kStateSlotNames) {
+        writes.push_back(expectedWrite(slot, 0, 0));
     }
     writes.push_back(expectedWrite(reg::TPCanOperator, 0, 2));
     writes.push_back(expectedWrite(reg::TPCanActionState, 0, 0));
-    writes.push_back(expectedWrite(reg::TriggerOutInitialValue, 0, 1));
-    writes.push_back(expectedWrite(reg::TriggerOutPulseBehavior, 0, 0));
-    writes.push_back(expectedWrite(reg::TriggerOutDuration, 0, 10));
-    writes.push_back(expectedWrite(reg::TriggerOutSynchronization, 0, 0));
+    for (const ExpectedSetting& setting : kTriggerOutputSettings) {
+        writes.push_back(expectedWrite(setting.name, 0, setting.value));
+    }
     writes.push_back(expectedWrite(reg::TPCanActionTriggerOut, 0, 3));
     return writes;
 }

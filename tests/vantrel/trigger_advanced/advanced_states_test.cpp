@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vantrel/trigger/program_registers.h"
 #include "tests/vantrel/trigger_advanced/advanced_fixture.h"
 #include "vantrel/registers/register_names.h"
 
@@ -17,17 +18,12 @@ namespace {
 namespace reg = vantrel::reg;
 using Values = std::vector<std::uint64_t>;
 
-constexpr std::array<std::string_view, 8> kSlots{
-    reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2, reg::TSPhrase3,
-    reg::TSPhrase4, reg::TSPhrase5, reg::TSPhrase6, reg::TSPhrase7,
-};
-
 class StateSlots : public AdvancedFixture {
 protected:
     // The value each slot of state received, one write per slot.
     std::vector<std::uint64_t> slotList(std::int32_t state) {
         std::vector<std::uint64_t> list;
-        for (std::string_view slot : kSlots) {
+        for (std::string_view slot : trigger_test::kStateSlotNames) {
             const Values values = written(slot, state);
             EXPECT_EQ(values.size(), 1U) << slot << " of state " << state;
             list.push_back(values.empty() ? 99 : values.front());

@@ -2,11 +2,14 @@
 // comparators they use, and what the program leaves behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "tests/vantrel/trigger/program_registers.h"
 #include "tests/vantrel/trigger_advanced/advanced_fixture.h"
 #include "vantrel/registers/register_names.h"
 
@@ -164,6 +167,87 @@ TEST_P(Kind6WithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {
 INSTANTIATE_TEST_SUITE_P(Formats, Kind6WithIdentifier,
                          testing::Values(Kind6Case{kStandard, 16, 0x123U << 18},
                                          Kind6Case{kExtended, 32, 0x123}));
+
+// The program after the bus setup, write by write: the states, operators,
+// trigger output and actions, then the condition of each phrase in phrase
+// order, each register with its instance.
+TEST_F(AdvancedProgram, WritesStatesThenActionsThenEachPhraseInOrder) {
+    can.conditionType = {5, 18, 14, 1, 13, 6};
+    can.idEnabled = {true, true, true, true, true, true};
+    can.frameFormat = {2, 2, 2, 2, 2, 1};
+    ASSERT_EQ(program(), 1);
+
+    std::vector<std::string> expected;
+    auto add = [&expected](std::string_view name, std::int32_t instance) {
+        expected.push_back(std::string(name) + "@" + std::to_string(instance));
+    };
+    auto addWide = [&](std::string_view name, std::int32_t instance) {
+        add(name, instance);
+        add(std::string(name) + "+32", instance);
+    };
+    for (std::int32_t state = 0; state < 3; ++state) {
+        for (std::string_view slot : trigger_test::kStateSlotNames) {
+            add(slot, state);
+        }
+    }
+    for (std::int32_t phrase = 0; phrase < 6; ++phrase) {
+        add(reg::TPCanOperator, phrase);
+    }
+    for (const trigger_test::ExpectedSetting& setting : trigger_test::kTriggerOutputSettings) {
+        add(setting.name, 0);
+    }
+    for (std::int32_t phrase = 0; phrase < 6; ++phrase) {
+        for (std::string_view action : {reg::TPCanActionState, reg::TPCanActionTriggerOut,
+                                        reg::TPCanActionTimer0, reg::TPCanActionTimer1,
+                                        reg::TPCanActionCounter0, reg::TPCanActionCounter1}) {
+            add(action, phrase);
+        }
+    }
+    auto identifier = [&](std::int32_t phrase) {
+        add(reg::TRGEValueCanFrameIdMR, phrase);
+        add(reg::TRLEValueCanFrameIdMR, phrase);
+        add(reg::TPEvalCanFrameIdMR, phrase);
+    };
+    auto frameType = [&](std::int32_t phrase) {
+        add(reg::TRMaskCanFrameTypeMR, phrase);
+        add(reg::TPEvalCanFrameTypeMR, phrase);
+    };
+    // Phrase 0, kind 5: identifier, frame type, data in comparator 0, length code.
+    identifier(0);
+    frameType(0);
+    addWide(reg::TRMaskCanFrameDataMR, 0);
+    addWide(reg::TRLEValueCanFrameDataMR, 0);
+    addWide(reg::TRGEValueCanFrameDataMR, 0);
+    add(reg::TPEvalCanFrameDataMR, 0);
+    add(reg::TRMaskCanFrameDlcMR, 0);
+    add(reg::TPEvalCanFrameDlcMR, 0);
+    // Phrase 1 is unused. Phrase 2, kind 14: timer 0 in comparator 0.
+    addWide(reg::TRGEValueCanTimer0, 0);
+    addWide(reg::TRLEValueCanTimer0, 0);
+    add(reg::TPEvalCanTimer0, 2);
+    // Phrase 3, kind 1: the event comparator is always comparator 0.
+    add(reg::TRMaskCanEventTypeMR, 0);
+    add(reg::TPEvalCanEventTypeMR, 3);
+    // Phrase 4, kind 13; phrase 5, kind 6: its frame type twice.
+    frameType(4);
+    identifier(5);
+    frameType(5);
+    frameType(5);
+
+    std::vector<std::string> afterBusSetup;
+    bool busSetupDone = false;
+    for (const zynsim::Request& request : module().requests()) {
+        if (request.command != zynsim::wire::Command::write) {
+            continue;
+        }
+        const std::string name = nameAt(request.address);
+        if (busSetupDone) {
+            afterBusSetup.push_back(name + "@" + std::to_string((request.address >> 17) & 0x3Fu));
+        }
+        busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable;
+    }
+    EXPECT_EQ(afterBusSetup, expected);
+}
 
 TEST_F(AdvancedProgram, LeavesTheMachineStoppedAndClosesTheLink) {
     can.conditionType = {2, 3, 14, 16, 1, 13};

@@ -7,20 +7,17 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/support/module_peer.h"
 #include "tests/vantrel/native/fake_jni_env.h"
-#include "tests/vantrel/native/log_capture.h"
+#include "tests/vantrel/native/native_method_fixture.h"
+#include "tests/vantrel/native/native_methods.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
-
-extern "C" JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
-    JNIEnv*, jclass, jshort, jshort, jint, jint, jshort, jshortArray, jshortArray, jshortArray,
-    jshort, jint);
-extern "C" JNIEXPORT jboolean JNICALL
-Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(JNIEnv*, jclass, jint, jint,
-                                                                       jint, jint, jint, jint);
+#include "vantrel/registers/register_names.h"
 
 namespace lin_test {
 namespace {
@@ -28,61 +25,100 @@ namespace {
 using native_test::FakeJavaArray;
 using native_test::JniCall;
 using testing::ElementsAre;
-using testing::MatchesRegex;
 
-class LinNativeMethods : public testing::Test {
+// The scalar parameters of nLINTriggerCondition.
+struct Scalars {
+    jshort linTriggerType = 3;
+    jshort checksumControl = 1;
+    jint idValue1 = 20;
+    jint idValue2 = 10;
+    jshort idOperator = 7;
+    jshort dataOperator = 8;
+    jint errorInfoMask = 0;
+};
+
+class LinNativeMethods : public native_test::NativeMethodFixture {
 protected:
     LinNativeMethods() {
-        d2xx_double::reset();
-        d2xx_double::setDeviceCount(0);
         for (auto& array : arrays) {
             array = std::make_unique<FakeJavaArray>(8, sizeof(jshort));
         }
     }
-    ~LinNativeMethods() override { d2xx_double::reset(); }
+    ~LinNativeMethods() override { d2xx_double::attachPeer(nullptr); }  // before the module goes
 
     jshortArray handle(std::size_t n) {
         return arrays[n] ? arrays[n]->as<jshortArray>() : nullptr;
     }
 
-    bool trigger() {
+    bool trigger(const Scalars& s = Scalars{}) {
         jni.events.clear();
         return Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
-                   jni.env(), nullptr, 3, 1, 20, 10, 7, handle(0), handle(1), handle(2), 8, 0) ==
-               JNI_TRUE;
+                   jni.env(), nullptr, s.linTriggerType, s.checksumControl, s.idValue1,
+                   s.idValue2, s.idOperator, handle(0), handle(1), handle(2), s.dataOperator,
+                   s.errorInfoMask) == JNI_TRUE;
     }
 
-    std::vector<const void*> arraysOf(JniCall kind) const {
-        std::vector<const void*> result;
-        for (const native_test::JniEvent& event : jni.events) {
-            if (event.call == kind) {
-                result.push_back(event.array);
-            }
-        }
-        return result;
+    // A LIN register of instance 0 as the simulated module holds it.
+    std::uint64_t held(std::string_view name) {
+        std::int32_t width = 0;
+        const auto address = static_cast<std::uint32_t>(controller.registerMap.lookup(name, 0, width));
+        return peer.model().peek(address, static_cast<std::uint32_t>(width));
     }
 
-    native_test::FakeJniEnv jni;
-    native_test::LogCapture log;
     std::array<std::unique_ptr<FakeJavaArray>, 3> arrays;  // dataValue1, dataValue2, dataMask
-    vantrel::ModuleController& controller = *vantrel::theController;
+    ModulePeer peer;  // attached only where the module's view is the point
 };
 
 TEST_F(LinNativeMethods, CopiesTheFirstEightElementsOfEachArrayInOrder) {
     controller.canTriggerSettings.dataValue1.fill(-1);
     for (std::size_t k = 0; k < 8; ++k) {
         arrays[0]->setElement<jshort>(k, static_cast<jshort>(k + 1));
+        arrays[1]->setElement<jshort>(k, static_cast<jshort>(k + 11));
         arrays[2]->setElement<jshort>(k, 0xFF);
     }
     trigger();
     const std::vector<const void*> order{arrays[0]->handle(), arrays[1]->handle(),
                                          arrays[2]->handle()};
-    EXPECT_EQ(arraysOf(JniCall::getElements), order);
-    EXPECT_EQ(arraysOf(JniCall::releaseElements), order);
+    expectHandedBackInOrder(order);
     const auto& data = controller.canTriggerSettings.dataValue1;
     EXPECT_THAT(std::vector<std::int16_t>(data.begin(), data.begin() + 9),
                 ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, -1));
+    const auto& second = controller.canTriggerSettings.dataValue2;
+    EXPECT_THAT(std::vector<std::int16_t>(second.begin(), second.begin() + 8),
+                ElementsAre(11, 12, 13, 14, 15, 16, 17, 18));
     EXPECT_EQ(controller.canTriggerSettings.dataMask[7], 0xFF);
+}
+
+// Each scalar reaches the field it names: values that differ, and operators
+// that do not order them, so that a mix-up of two shows on the module.
+TEST_F(LinNativeMethods, HandsEveryScalarToItsField) {
+    d2xx_double::setDeviceCount(1);
+    d2xx_double::attachPeer(&peer);
+    arrays[0]->setElement<jshort>(0, 0x21);
+    arrays[1]->setElement<jshort>(0, 0x22);
+    arrays[2]->setElement<jshort>(0, 0xFF);
+
+    Scalars identifierAndData;
+    identifierAndData.checksumControl = 1;
+    identifierAndData.idValue1 = 0x15;
+    identifierAndData.idValue2 = 0x2A;
+    identifierAndData.idOperator = 1;
+    identifierAndData.dataOperator = 3;
+    ASSERT_TRUE(trigger(identifierAndData));
+    EXPECT_EQ(held(vantrel::reg::TRGEValueLinFrameIdMR), 0x15U);
+    EXPECT_EQ(held(vantrel::reg::TRLEValueLinFrameIdMR), 0x15U);
+    EXPECT_EQ(held(vantrel::reg::TPEvalLinFrameIdMR), 32U);    // operator 1: code 8 << 2
+    EXPECT_EQ(held(vantrel::reg::TPEvalLinFrameDataMR), 20U);  // operator 3: code 20
+    EXPECT_EQ(held(vantrel::reg::TRLEValueLinFrameDataMR), 0x21U);
+    EXPECT_EQ(held(vantrel::reg::LinProtocolChecksumCtrl), 1U);
+
+    Scalars errorInformation;
+    errorInformation.linTriggerType = 4;
+    errorInformation.checksumControl = 0;
+    errorInformation.errorInfoMask = 0x12345678;
+    ASSERT_TRUE(trigger(errorInformation));
+    EXPECT_EQ(held(vantrel::reg::TRMaskLinFrameErrorInfoMR), 0x12345678U);
+    EXPECT_EQ(held(vantrel::reg::LinProtocolChecksumCtrl), 0U);
 }
 
 TEST_F(LinNativeMethods, NullOrShortArrayChangesNoSettingAndReachesNoModule) {
@@ -99,13 +135,9 @@ TEST_F(LinNativeMethods, NullOrShortArrayChangesNoSettingAndReachesNoModule) {
 
             EXPECT_FALSE(trigger());
             EXPECT_EQ(arraysOf(JniCall::getElements).size(), bad);
-            EXPECT_EQ(arraysOf(JniCall::releaseElements), arraysOf(JniCall::getElements));
-            EXPECT_TRUE(d2xx_double::calls().empty());
+            expectRefusedWithoutTrace("nLINTriggerCondition");
             EXPECT_EQ(controller.canTriggerSettings.dataValue1[0], 5);
             EXPECT_EQ(controller.canTriggerSettings.dataMask[0], 6);
-            EXPECT_THAT(log.lines(),
-                        ElementsAre("Entering ",
-                                    MatchesRegex(".* :: ERROR  >>nLINTriggerCondition::UnknownError")));
         }
     }
 }

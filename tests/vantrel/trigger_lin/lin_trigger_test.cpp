@@ -74,6 +74,10 @@ protected:
 struct TypeCase {
     std::int16_t type;
     Names condition;
+    // What the identifier, data and error-information evaluators received.
+    Values idEvaluator;
+    Values dataEvaluator;
+    Values errorInfoEvaluator;
     friend void PrintTo(const TypeCase& c, std::ostream* out) { *out << "type " << c.type; }
 };
 
@@ -85,6 +89,9 @@ TEST_P(LinTriggerTypes, WriteTheirFrameConditionThenTheProgramAndTheStart) {
     call.type = c.type;
     ASSERT_EQ(program(call), 1);
     EXPECT_EQ(conditionWrites(), c.condition);
+    EXPECT_EQ(written(reg::TPEvalLinFrameIdMR, 0), c.idEvaluator);
+    EXPECT_EQ(written(reg::TPEvalLinFrameDataMR, 0), c.dataEvaluator);
+    EXPECT_EQ(written(reg::TPEvalLinFrameErrorInfoMR, 0), c.errorInfoEvaluator);
 
     // The same program and start sequence for every type.
     Names expectedTail{std::string(reg::TPEvalLinEventJustPosted),
@@ -108,6 +115,19 @@ TEST_P(LinTriggerTypes, WriteTheirFrameConditionThenTheProgramAndTheStart) {
     ASSERT_GE(all.size(), expectedTail.size());
     EXPECT_EQ(Names(all.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), all.end()),
               expectedTail);
+    // Its values: event evaluators off, operator 2, stay in state 0, fire and
+    // stop, every slot phrase 0; then the start sequence 0, 1, 0, 1.
+    const Values expectedTailValues{0, 0, 0, 2, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1};
+    Values tailValues;
+    for (const zynsim::Request& request : module().requests()) {
+        if (request.command == zynsim::wire::Command::write) {
+            tailValues.push_back(request.value);
+        }
+    }
+    ASSERT_GE(tailValues.size(), expectedTailValues.size());
+    EXPECT_EQ(Values(tailValues.end() - static_cast<std::ptrdiff_t>(expectedTailValues.size()),
+                     tailValues.end()),
+              expectedTailValues);
     EXPECT_EQ(written(reg::TPLinOperator, 0), Values{2});
     EXPECT_EQ(written(reg::TPLinActionTriggerOut, 0), Values{3});
     EXPECT_EQ(written(reg::TPLinActionStopFsm, 0), Values{1});
@@ -137,13 +157,14 @@ Names join(std::initializer_list<Names> parts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, LinTriggerTypes,
-    testing::Values(TypeCase{0, {}},
-                    TypeCase{1, join({kIdentifier, {kDataEval, kErrorEval}})},
-                    TypeCase{2, join({kData, {kIdEval, kErrorEval}})},
-                    TypeCase{3, join({kIdentifier, kData, {kErrorEval}})},
-                    TypeCase{4, {kErrorMask, kErrorEval, kIdEval, kDataEval}},
-                    TypeCase{5, {kErrorMask, kErrorEval, kIdEval, kDataEval}},
-                    TypeCase{6, {}}, TypeCase{-1, {}}));
+    // Identifier operator 1 (evaluator 8 << 2), data operator 1 (evaluator 8).
+    testing::Values(TypeCase{0, {}, {}, {}, {}},
+                    TypeCase{1, join({kIdentifier, {kDataEval, kErrorEval}}), {32}, {0}, {0}},
+                    TypeCase{2, join({kData, {kIdEval, kErrorEval}}), {0}, {8}, {0}},
+                    TypeCase{3, join({kIdentifier, kData, {kErrorEval}}), {32}, {8}, {0}},
+                    TypeCase{4, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
+                    TypeCase{5, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
+                    TypeCase{6, {}, {}, {}, {}}, TypeCase{-1, {}, {}, {}, {}}));
 
 TEST_F(LinTrigger, TypesFourAndFiveWriteTheSame) {
     LinCall call;

@@ -9,6 +9,7 @@
  *   2 write of the request failed   6 reply byte with a wrong sequence tag
  *   3 request written only in part 7 echo of the request did not match
  * Pointers point to caller-owned memory; none is kept after a call returns.
+ * A null pointer where memory is expected gives ZYN_FAILED and writes nothing.
  * Calls must not overlap: the link and its buffer are process-wide.
  */
 #ifndef ZYNLINK_ZYNLINK_H
@@ -28,13 +29,16 @@ extern "C" {
 
 enum { ZYN_OK = 0, ZYN_FAILED = 2 };
 
-/* Sets words[0..7] to 0. Always ZYN_OK. */
+/* Sets words[0..7] to 0. ZYN_OK; ZYN_FAILED only for a null pointer. */
 ZYNLINK_API int32_t zynInitializeInterface(uint16_t* words);
 
-/* version[0] = major (1), version[1] = minor (0). Always ZYN_OK. */
+/* version[0] = major (1), version[1] = minor (0). ZYN_OK; ZYN_FAILED only
+ * for a null pointer. */
 ZYNLINK_API int32_t zynGetDllVersion(uint16_t* version);
 
-/* Opens the USB link to the module: list, open, timeouts 300/300 ms, purge. */
+/* Opens the USB link to the module: list, open, timeouts 300/300 ms, purge.
+ * A link that is still open is closed first. A failure after the open leaves
+ * the device open; zynDisconnect closes it. */
 ZYNLINK_API int32_t zynConnect(void);
 
 /* Closes the USB link; ZYN_FAILED without any USB call when none is open. */

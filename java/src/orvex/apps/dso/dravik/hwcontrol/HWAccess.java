@@ -72,7 +72,10 @@ public final class HWAccess {
      */
     public static native boolean nGetNumberOfQuanta(int[] clockingInfo);
 
-    /** Timer 0 or 1 (selector 14, 15; 48 bits) or counter 0 or 1 (16, 17); -1 on failure. */
+    /**
+     * Timer 0 or 1 (selector 14, 15; 48 bits) or counter 0 or 1 (16, 17); 0 for
+     * another selector, -1 on failure.
+     */
     public static native long nReadTimerCounterValue(int selector);
 
     /**

@@ -9,21 +9,16 @@ import java.util.Arrays;
 import java.util.stream.IntStream;
 import java.util.stream.Stream;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** The Advanced CAN trigger programmed from a JVM into the simulated module. */
-class AdvancedTriggerTest {
-    private static final String ENTERING = "Entering \r\n";
+class AdvancedTriggerTest extends SimulatedModuleFixture {
     private static final String ORIGIN = "nAdvancedTriggerCondition";
-    private static final int INSTANCE_STEP = 1 << 17;
 
     // Registers as the module's register map places them.
-    private static final int TRIGGER_FSM_CONTROL = 0x800240;
     private static final int TIMER0_LOWER = 0x800544;
     private static final int TIMER0_UPPER = 0x800584;
     private static final int TIMER0_EVALUATOR = 0x800BCE;
@@ -35,26 +30,9 @@ class AdvancedTriggerTest {
     private static final int ACTION_TRIGGER_OUT = 0x800B92;
     private static final int ACTION_STOP_FSM = 0x800B94;
     private static final int ACTION_TIMER0 = 0x800B88;
-    private static final int PHRASE_SLOT_0 = 0x800CA0;
-    private static final int PHRASE_SLOT_WIDTH = 5;
-    // The module counts every request it takes off the link here.
-    private static final int REQUESTS_DECODED = 0x430;
 
     private static final short UNUSED = 18;
     private static final short NO_ACTION = 14;
-
-    private ZynsimControl module;
-
-    @BeforeEach
-    void connectToTheModule() throws IOException {
-        module = ZynsimControl.connect();
-        VantrelLog.clear();
-    }
-
-    @AfterEach
-    void closeControl() throws IOException {
-        module.close();
-    }
 
     /** The seventeen arrays of one call, in parameter order, and the call itself. */
     private static final class Phrases {
@@ -143,14 +121,10 @@ class AdvancedTriggerTest {
         assertEquals(0xABCD_1234_5678L, timer(TIMER0_LOWER + INSTANCE_STEP));
         assertEquals(0xABCD_1234_5678L, timer(TIMER0_UPPER + INSTANCE_STEP));
         assertEquals(21, module.read(TIMER0_EVALUATOR + 3 * INSTANCE_STEP, 5));
-        long[] slots = new long[8];
-        for (int slot = 0; slot < 8; slot++) {
-            slots[slot] = module.read(PHRASE_SLOT_0 + PHRASE_SLOT_WIDTH * slot, PHRASE_SLOT_WIDTH);
-        }
-        assertEquals("[0, 0, 0, 0, 0, 0, 0, 0]", Arrays.toString(slots));
+        assertEquals("[0, 0, 0, 0, 0, 0, 0, 0]", phraseSlotsOfState0());
 
         String log = VantrelLog.text();
-        assertTrue(log.startsWith(ENTERING + VantrelLog.CONNECTED), log);
+        assertTrue(log.startsWith(VantrelLog.ENTERING + VantrelLog.CONNECTED), log);
         assertTrue(log.endsWith(VantrelLog.DISCONNECTED), log);
         assertFalse(log.contains("ERROR"), log);
     }
@@ -159,7 +133,7 @@ class AdvancedTriggerTest {
     private void assertRefusedQuietly(Phrases p) throws IOException {
         long requestsBefore = module.read(REQUESTS_DECODED, 32);
         assertFalse(p.program());
-        assertEquals(ENTERING, VantrelLog.text());
+        assertEquals(VantrelLog.ENTERING, VantrelLog.text());
         assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "the module was not reached");
         VantrelLog.clear();
     }
@@ -187,36 +161,15 @@ class AdvancedTriggerTest {
         return IntStream.range(0, 17).mapToObj(Arguments::of);
     }
 
-    // A bad array: the entry line, the error line, no module access, false;
-    // -Xcheck:jni reports any array left unreleased.
     @ParameterizedTest
     @MethodSource("arrayPositions")
     void refusesANullOrShortArray(int bad) throws IOException {
         for (boolean makeNull : new boolean[] {true, false}) {
             Object[] arrays = new Phrases().arrays();
             arrays[bad] = makeNull ? null : shortened(arrays[bad]);
-            long requestsBefore = module.read(REQUESTS_DECODED, 32);
-            assertFalse(Phrases.call(arrays));
-            String log = VantrelLog.text();
-            assertTrue(log.startsWith(ENTERING), log);
-            assertTrue(VantrelLog.unknownError(ORIGIN).matcher(log.substring(ENTERING.length())).matches(), log);
-            assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "the module was not reached");
-            VantrelLog.clear();
+            assertRefused(ORIGIN, () -> Phrases.call(arrays));
         }
         // The next call is not held back by the refused one.
         assertTrue(new Phrases().program());
-    }
-
-    private static Object shortened(Object array) {
-        if (array instanceof short[] s) {
-            return Arrays.copyOf(s, s.length - 1);
-        }
-        if (array instanceof boolean[] b) {
-            return Arrays.copyOf(b, b.length - 1);
-        }
-        if (array instanceof long[] l) {
-            return Arrays.copyOf(l, l.length - 1);
-        }
-        return Arrays.copyOf((int[]) array, ((int[]) array).length - 1);
     }
 }

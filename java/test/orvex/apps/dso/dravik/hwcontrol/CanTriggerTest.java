@@ -5,12 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
-import java.util.function.BooleanSupplier;
 import java.util.stream.IntStream;
 import java.util.stream.Stream;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
@@ -18,12 +15,8 @@ import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
 /** The Normal and Logical CAN triggers programmed from a JVM into the simulated module. */
-class CanTriggerTest {
-    private static final String ENTERING = "Entering \r\n";
-    private static final int INSTANCE_STEP = 1 << 17;
-
-    // Registers as the module's register map places them: address, width.
-    private static final int TRIGGER_FSM_CONTROL = 0x800240;
+class CanTriggerTest extends SimulatedModuleFixture {
+    // Registers as the module's register map places them.
     private static final int ID_LOWER = 0x800962;
     private static final int ID_UPPER = 0x80097F;
     private static final int ID_EVALUATOR = 0x800C57;
@@ -35,35 +28,6 @@ class CanTriggerTest {
     private static final int DATA_EVALUATOR = 0x800C64;
     private static final int SYNC_JUMP_WIDTH = 0x800478;
     private static final int ACK_ENABLE = 0x800491;
-    private static final int PHRASE_SLOT_0 = 0x800CA0;
-    private static final int PHRASE_SLOT_WIDTH = 5;
-    // The module counts every request it takes off the link here.
-    private static final int REQUESTS_DECODED = 0x430;
-
-    private ZynsimControl module;
-
-    @BeforeEach
-    void connectToTheModule() throws IOException {
-        module = ZynsimControl.connect();
-        VantrelLog.clear();
-    }
-
-    @AfterEach
-    void closeControl() throws IOException {
-        module.close();
-    }
-
-    private static short[] bytes(int... values) {
-        short[] result = new short[values.length];
-        for (int i = 0; i < values.length; i++) {
-            result[i] = (short) values[i];
-        }
-        return result;
-    }
-
-    private long wide(int address) throws IOException {
-        return (module.read(address + 32, 32) << 32) | module.read(address, 32);
-    }
 
     @Test
     void normalIdentifierConditionArmsTheModule() throws IOException {
@@ -81,7 +45,7 @@ class CanTriggerTest {
         assertEquals(1, module.read(TRIGGER_FSM_CONTROL, 4));
 
         String log = VantrelLog.text();
-        assertTrue(log.startsWith(ENTERING + VantrelLog.CONNECTED), log);
+        assertTrue(log.startsWith(VantrelLog.ENTERING + VantrelLog.CONNECTED), log);
         assertTrue(log.endsWith(VantrelLog.write(TRIGGER_FSM_CONTROL, 4, 1) + VantrelLog.DISCONNECTED), log);
         // A negative short arrives sign-extended.
         assertTrue(log.contains(VantrelLog.write(SYNC_JUMP_WIDTH, 8, 4294967294L)), log);
@@ -119,17 +83,13 @@ class CanTriggerTest {
     @Test
     void logicalConditionsFillConsecutivePhrases() throws IOException {
         assertTrue(logical(bytes(18, 3, 1), dataOfCondition(1)));
-        long[] slots = new long[8];
-        for (int slot = 0; slot < 8; slot++) {
-            slots[slot] = module.read(PHRASE_SLOT_0 + PHRASE_SLOT_WIDTH * slot, PHRASE_SLOT_WIDTH);
-        }
-        assertEquals("[0, 1, 1, 1, 1, 1, 1, 1]", java.util.Arrays.toString(slots));
+        assertEquals("[0, 1, 1, 1, 1, 1, 1, 1]", phraseSlotsOfState0());
         // The data of condition 1 in phrase 0, the event of condition 2 in phrase 1.
         assertEquals(0x8877665544332211L, wide(DATA_UPPER));
         assertEquals(8, module.read(DATA_EVALUATOR, 5));
         assertEquals(8, module.read(EVENT_EVALUATOR + INSTANCE_STEP, 4));
         assertEquals(1, module.read(TRIGGER_FSM_CONTROL, 4));
-        assertTrue(VantrelLog.text().startsWith(ENTERING + VantrelLog.CONNECTED));
+        assertTrue(VantrelLog.text().startsWith(VantrelLog.ENTERING + VantrelLog.CONNECTED));
     }
 
     @Test
@@ -137,18 +97,6 @@ class CanTriggerTest {
         assertTrue(logical(bytes(1, 1, 3), dataOfCondition(2)));
         assertEquals(0x8877665544332211L, wide(DATA_UPPER + 2 * INSTANCE_STEP));
         assertEquals(8 | 2, module.read(DATA_EVALUATOR + 2 * INSTANCE_STEP, 5));
-    }
-
-    // A bad array: the entry line, the error line, no module access, false;
-    // -Xcheck:jni reports any array left unreleased.
-    private void assertRefused(String origin, BooleanSupplier call) throws IOException {
-        long requestsBefore = module.read(REQUESTS_DECODED, 32);
-        assertFalse(call.getAsBoolean());
-        String log = VantrelLog.text();
-        assertTrue(log.startsWith(ENTERING), log);
-        assertTrue(VantrelLog.unknownError(origin).matcher(log.substring(ENTERING.length())).matches(), log);
-        assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "the module was not reached");
-        VantrelLog.clear();
     }
 
     @ParameterizedTest
@@ -179,16 +127,6 @@ class CanTriggerTest {
                     (short[]) args[6], (short[]) args[7], (short[]) args[8], (short[]) args[9],
                     (short[]) args[10], (short) 1, 70, (short) 1, true));
         }
-    }
-
-    private static Object shortened(Object array) {
-        if (array instanceof short[] s) {
-            return java.util.Arrays.copyOf(s, s.length - 1);
-        }
-        if (array instanceof boolean[] b) {
-            return java.util.Arrays.copyOf(b, b.length - 1);
-        }
-        return java.util.Arrays.copyOf((int[]) array, ((int[]) array).length - 1);
     }
 
     @Test

@@ -1,20 +1,16 @@
 package orvex.apps.dso.dravik.hwcontrol;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
 /** The LIN trigger and the LIN timing values, from a JVM into the simulated module. */
-class LinTriggerTest {
-    private static final String ENTERING = "Entering \r\n";
+class LinTriggerTest extends SimulatedModuleFixture {
     private static final String ORIGIN = "nLINTriggerCondition";
 
     // linTiming 1 to 6: module bit address and width.
@@ -29,32 +25,6 @@ class LinTriggerTest {
     private static final int DATA_LOWER = 0x8011E0;
     private static final int DATA_UPPER = 0x801220;
     private static final int DATA_EVALUATOR = 0x8012D0;
-    private static final int REQUESTS_DECODED = 0x430;
-
-    private ZynsimControl module;
-
-    @BeforeEach
-    void connectToTheModule() throws IOException {
-        module = ZynsimControl.connect();
-        VantrelLog.clear();
-    }
-
-    @AfterEach
-    void closeControl() throws IOException {
-        module.close();
-    }
-
-    private static short[] bytes(int... values) {
-        short[] result = new short[values.length];
-        for (int i = 0; i < values.length; i++) {
-            result[i] = (short) values[i];
-        }
-        return result;
-    }
-
-    private long wide(int address) throws IOException {
-        return (module.read(address + 32, 32) << 32) | module.read(address, 32);
-    }
 
     private static boolean identifierAndData(short[] value1, short[] value2, short[] mask) {
         return HWAccess.nLINTriggerCondition((short) 3, (short) 1, 20, 10, (short) 7, value1, value2, mask,
@@ -114,25 +84,17 @@ class LinTriggerTest {
         assertEquals(1, module.read(LIN_START, 2), "the LIN machine was started");
 
         String log = VantrelLog.text();
-        assertTrue(log.startsWith(ENTERING + VantrelLog.CONNECTED), log);
+        assertTrue(log.startsWith(VantrelLog.ENTERING + VantrelLog.CONNECTED), log);
         assertTrue(log.endsWith(VantrelLog.write(LIN_START, 2, 1) + VantrelLog.DISCONNECTED), log);
     }
 
-    // A bad array: the entry line, the error line, no module access, false;
-    // -Xcheck:jni reports any array left unreleased.
     @ParameterizedTest
     @ValueSource(ints = {0, 1, 2})
     void refusesANullOrShortDataArray(int bad) throws IOException {
         for (short[] badArray : new short[][] {null, new short[7]}) {
             short[][] arrays = {new short[8], new short[8], new short[8]};
             arrays[bad] = badArray;
-            long requestsBefore = module.read(REQUESTS_DECODED, 32);
-            assertFalse(identifierAndData(arrays[0], arrays[1], arrays[2]));
-            String log = VantrelLog.text();
-            assertTrue(log.startsWith(ENTERING), log);
-            assertTrue(VantrelLog.unknownError(ORIGIN).matcher(log.substring(ENTERING.length())).matches(), log);
-            assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "the module was not reached");
-            VantrelLog.clear();
+            assertRefused(ORIGIN, () -> identifierAndData(arrays[0], arrays[1], arrays[2]));
         }
     }
 }

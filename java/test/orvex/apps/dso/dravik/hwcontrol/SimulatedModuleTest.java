@@ -7,30 +7,14 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 /** The commands against the simulated module that the test run started for this class. */
-class SimulatedModuleTest {
-    private static final int TRIGGER_FSM_CONTROL = 0x800240;
+class SimulatedModuleTest extends SimulatedModuleFixture {
     private static final int CLOCKING_QUANTA = 0x800440;
     private static final int CLOCKING_ACTUAL_RATE = 0x800428;
-
-    private ZynsimControl module;
-
-    @BeforeEach
-    void connectToTheModule() throws IOException {
-        module = ZynsimControl.connect();
-        VantrelLog.clear();
-    }
-
-    @AfterEach
-    void closeControl() throws IOException {
-        module.close();
-    }
 
     private static String fsmRestart() {
         return VantrelLog.CONNECTED + VantrelLog.write(TRIGGER_FSM_CONTROL, 4, 0)

@@ -8,6 +8,7 @@ import java.util.regex.Pattern;
 
 /** The library's log file below the test's own home directory. */
 final class VantrelLog {
+    static final String ENTERING = "Entering \r\n";
     static final String CONNECTED = "zynConnect(),RetVal = 0\r\n";
     static final String NOT_CONNECTED = "zynConnect(),RetVal = 2\r\n";
     static final String DISCONNECTED = "zynDisconnect(),RetVal = 0\r\n";

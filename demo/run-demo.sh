@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Shows the whole system at work on the simulated ZYN module: starts zynsim
+# on sockets in a private temporary directory, runs the Java demo against it
+# (connect, identity, bus clocking, Normal, Advanced and LIN triggers) and
+# stops zynsim again whatever happens.
+#
+#   demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR
+#
+# BUILD_DIR is a configured and built tree: bin/zynsim, lib/libVantrel.so and
+# java/hwaccess_demo.jar come from there.
+#   --fresh-home  run with HOME set to a new, empty directory inside the
+#                 temporary one (so nothing of the user's home is touched)
+#   --java JAVA   the java launcher (default: $JAVA_HOME/bin/java, else java)
+#   --preload     LD_PRELOAD for the JVM, which a sanitized build needs
+# The library logs to $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log but
+# does not create that directory: the demo creates it when it is missing.
+set -euo pipefail
+
+readonly ready_timeout_steps=100   # 0.1 s each: zynsim gets ten seconds to start
+usage="usage: demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR"
+
+fresh_home=no java="" preload="" build=""
+while (($#)); do
+    case "$1" in
+        --fresh-home) fresh_home=yes; shift ;;
+        --java) java="${2:?--java needs a program}"; shift 2 ;;
+        --preload) preload="${2:?--preload needs a library list}"; shift 2 ;;
+        -h|--help) echo "$usage"; exit 0 ;;
+        -*) echo "run-demo.sh: unknown option '$1'" >&2; echo "$usage" >&2; exit 2 ;;
+        *)
+            if [[ -n "$build" ]]; then
+                echo "run-demo.sh: only one build directory, please" >&2; exit 2
+            fi
+            build="$1"; shift ;;
+    esac
+done
+if [[ -z "$build" ]]; then
+    echo "$usage" >&2
+    exit 2
+fi
+if [[ -z "$java" ]]; then
+    if [[ -n "${JAVA_HOME:-}" && -x "$JAVA_HOME/bin/java" ]]; then
+        java="$JAVA_HOME/bin/java"
+    else
+        java=java
+    fi
+fi
+
+zynsim="$build/bin/zynsim"
+library_dir="$build/lib"
+demo_jar="$build/java/hwaccess_demo.jar"
+for needed in "$zynsim" "$library_dir/libVantrel.so" "$demo_jar"; do
+    if [[ ! -e "$needed" ]]; then
+        echo "run-demo.sh: $needed is missing: build $build first (cmake --build $build)" >&2
+        exit 1
+    fi
+done
+if ! command -v "$java" >/dev/null; then
+    echo "run-demo.sh: no java launcher '$java' (install openjdk-17-jdk-headless or give --java)" >&2
+    exit 1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zyn-demo.XXXXXX")"
+zynsim_pid="" java_pid=""
+cleanup() {
+    local pid
+    for pid in "$java_pid" "$zynsim_pid"; do
+        if [[ -n "$pid" ]]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    java_pid="" zynsim_pid=""
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if [[ "$fresh_home" == yes ]]; then
+    export HOME="$work/home"
+    mkdir "$HOME"
+fi
+if [[ -z "${HOME:-}" ]]; then
+    echo "run-demo.sh: HOME is not set: the library logs below it" >&2
+    exit 1
+fi
+log_dir="$HOME/OrvexApplications/DRAVIK/Temp"
+if [[ ! -d "$log_dir" ]]; then
+    mkdir -p "$log_dir"
+    echo "demo: created the log directory $log_dir (the library logs there but does not create it)"
+fi
+
+module_socket="$work/module.sock"
+control_socket="$work/control.sock"
+"$zynsim" --socket "$module_socket" --control "$control_socket" >"$work/zynsim.out" 2>&1 &
+zynsim_pid=$!
+ready_line="zynsim: listening on $module_socket"
+for ((step = 0; step < ready_timeout_steps; step++)); do
+    if grep -qxF "$ready_line" "$work/zynsim.out" || ! kill -0 "$zynsim_pid" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+if ! grep -qxF "$ready_line" "$work/zynsim.out"; then
+    echo "run-demo.sh: the simulated module zynsim did not start:" >&2
+    sed 's/^/  /' "$work/zynsim.out" >&2
+    exit 1
+fi
+echo "demo: simulated ZYN module running (zynsim, pid $zynsim_pid), module socket $module_socket"
+
+status=0
+(
+    export ZYN_SIMULATOR="$module_socket"
+    if [[ -n "$preload" ]]; then
+        export LD_PRELOAD="$preload"
+    fi
+    exec "$java" "-Djava.library.path=$library_dir" "-Dzynsim.control=$control_socket" -jar "$demo_jar"
+) &
+java_pid=$!
+wait "$java_pid" || status=$?
+java_pid=""
+if ((status != 0)); then
+    echo "run-demo.sh: the demo did not give the expected results (exit status $status)" >&2
+fi
+exit "$status"

@@ -1,0 +1,22 @@
+// One step of a fixed trigger program: a named register and its value.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vantrel {
+
+class ModuleController;
+
+struct RegisterWrite {
+    std::string_view name;
+    std::int32_t value;
+};
+
+// Writes the steps in order, all at one instance. A failed write shows only
+// in errorCode; the remaining steps are written all the same.
+void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps,
+              std::int32_t instance);
+
+}  // namespace vantrel
