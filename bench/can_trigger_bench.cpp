@@ -6,10 +6,11 @@
 //
 // Each iteration times one program run and one baseline run back to back
 // (their order alternating), so that a change in the machine's load falls on
-// both; "ratio" is the program's time over the baseline's, and the reported
-// figures are medians over the repetitions.
+// both. The reported time is the program's wall time, "baseline_us" the
+// baseline's and "ratio" the one over the other, each the median over the
+// repetitions; the CPU column covers both sides and the set-up between them.
 //
-// System calls in one iteration, counted with strace -f -c (log file in the
+// System calls in one iteration, counted with strace -f (log file in the
 // same directory for both sides; the device is /dev/null):
 //   Normal   program:  203 openat, 203 close, 452 write (203 log, 249 device)
 //            baseline: 203 openat, 203 close, 452 write (203 log, 249 device)
