@@ -46,13 +46,13 @@ inline constexpr std::int32_t kNoErrorInfo = 0;
 // order of the fields: event, error information, frame type, data, data
 // length code, the frame-type bit 1 of kind 13.
 struct CanConditionParts {
-    std::int16_t kind;
-    bool eventType;
-    std::int32_t errorInfoMask;  // one bit of the 16-bit comparator, kNoErrorInfo = none
-    bool frameType;
-    bool data;
-    bool dlc;
-    bool frameTypeBit1;
+    std::int16_t kind = 0;
+    bool eventType = false;
+    std::int32_t errorInfoMask = kNoErrorInfo;  // one bit of the 16-bit comparator
+    bool frameType = false;
+    bool data = false;
+    bool dlc = false;
+    bool frameTypeBit1 = false;
 };
 
 // The row of kind, or nullptr: a kind missing from the table writes nothing.

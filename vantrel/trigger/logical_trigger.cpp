@@ -21,12 +21,12 @@ constexpr std::int32_t kState0 = 0;
 // Kinds missing here (2, 7..12 and any other) write nothing for the kind;
 // the identifier part is decided apart from this table.
 constexpr std::array<CanConditionParts, 6> kLogicalConditionKinds{{
-    {1, true, kNoErrorInfo, false, false, false, false},
-    {3, false, kNoErrorInfo, false, true, false, false},
-    {4, false, kNoErrorInfo, false, true, false, false},
-    {5, false, kNoErrorInfo, false, true, true, false},
-    {6, false, kNoErrorInfo, true, false, false, false},
-    {13, false, kNoErrorInfo, false, false, false, true},
+    {.kind = 1, .eventType = true},
+    {.kind = 3, .data = true},
+    {.kind = 4, .data = true},
+    {.kind = 5, .data = true, .dlc = true},
+    {.kind = 6, .frameType = true},
+    {.kind = 13, .frameTypeBit1 = true},
 }};
 
 // The phrase in slot j of state 0 for n used conditions: phrases 0..n-1 in

@@ -15,19 +15,19 @@ constexpr std::int32_t kPhrase0 = 0;
 constexpr std::size_t kCondition0 = 0;
 
 constexpr std::array<CanConditionParts, 13> kNormalConditionKinds{{
-    {1, true, kNoErrorInfo, false, false, false, false},
-    {2, false, kNoErrorInfo, true, false, false, false},
-    {3, false, kNoErrorInfo, false, true, false, false},
-    {4, false, kNoErrorInfo, true, true, false, false},
-    {5, false, kNoErrorInfo, true, true, true, false},
-    {6, false, kNoErrorInfo, true, false, false, false},
-    {7, false, 1 << 14, false, false, false, false},
-    {8, false, 1 << 3, false, false, false, false},
-    {9, false, 1 << 5, true, false, false, false},
-    {10, false, 1 << 0, false, false, false, false},
-    {11, false, 1 << 2, true, false, false, false},
-    {12, false, 1 << 6, true, false, false, false},
-    {13, false, kNoErrorInfo, false, false, false, true},
+    {.kind = 1, .eventType = true},
+    {.kind = 2, .frameType = true},
+    {.kind = 3, .data = true},
+    {.kind = 4, .frameType = true, .data = true},
+    {.kind = 5, .frameType = true, .data = true, .dlc = true},
+    {.kind = 6, .frameType = true},
+    {.kind = 7, .errorInfoMask = 1 << 14},
+    {.kind = 8, .errorInfoMask = 1 << 3},
+    {.kind = 9, .errorInfoMask = 1 << 5, .frameType = true},
+    {.kind = 10, .errorInfoMask = 1 << 0},
+    {.kind = 11, .errorInfoMask = 1 << 2, .frameType = true},
+    {.kind = 12, .errorInfoMask = 1 << 6, .frameType = true},
+    {.kind = 13, .frameTypeBit1 = true},
 }};
 
 }  // namespace
