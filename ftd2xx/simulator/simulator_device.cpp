@@ -20,6 +20,36 @@ constexpr std::size_t purgeChunk = 4096;
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// Moves total bytes through the socket, one non-blocking call of moveSome
+// (given the count moved so far) at a time, until all have moved or the
+// deadline has passed: then the short count comes back with FT_OK, as on USB.
+// Nothing moved because the simulator hung up, or a failed call, is
+// FT_IO_ERROR; moved keeps what did move.
+template <class MoveSome>
+FT_STATUS moveWithin(int fd, std::size_t total, short readyEvent, const Deadline& deadline,
+                     std::uint32_t& moved, MoveSome moveSome) {
+    std::size_t done = 0;
+    while (done < total) {
+        const ssize_t result = moveSome(done);
+        if (result > 0) {
+            done += static_cast<std::size_t>(result);
+            moved = static_cast<std::uint32_t>(done);
+            continue;
+        }
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result == 0 || !wouldBlock(errno)) {
+            return FT_IO_ERROR;
+        }
+        if (deadline.passed()) {
+            break;
+        }
+        waitFor(fd, readyEvent, deadline.remaining());
+    }
+    return FT_OK;
+}
+
 }  // namespace
 
 SimulatorDevice::SimulatorDevice(FileDescriptor socket) : socket_{std::move(socket)} {}
@@ -77,28 +107,11 @@ FT_STATUS SimulatorDevice::write(std::span<const std::uint8_t> bytes, std::uint3
     if (!socket_.valid()) {
         return FT_INVALID_HANDLE;
     }
-    const Deadline deadline{timeouts_.write};
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const auto rest = bytes.subspan(sent);
-        const ssize_t result = ::send(socket_.get(), rest.data(), rest.size(), sendFlags);
-        if (result > 0) {
-            sent += static_cast<std::size_t>(result);
-            written = static_cast<std::uint32_t>(sent);
-            continue;
-        }
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result == 0 || !wouldBlock(errno)) {
-            return FT_IO_ERROR;
-        }
-        if (deadline.passed()) {
-            break;  // the write timeout ran out: a short count, as on USB
-        }
-        waitFor(socket_.get(), POLLOUT, deadline.remaining());
-    }
-    return FT_OK;
+    return moveWithin(socket_.get(), bytes.size(), POLLOUT, Deadline{timeouts_.write}, written,
+                      [&](std::size_t done) {
+                          const auto rest = bytes.subspan(done);
+                          return ::send(socket_.get(), rest.data(), rest.size(), sendFlags);
+                      });
 }
 
 FT_STATUS SimulatorDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& received) {
@@ -106,29 +119,11 @@ FT_STATUS SimulatorDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& r
     if (!socket_.valid()) {
         return FT_INVALID_HANDLE;
     }
-    const Deadline deadline{timeouts_.read};
-    std::size_t arrived = 0;
-    while (arrived < buffer.size()) {
-        const auto rest = buffer.subspan(arrived);
-        const ssize_t result = ::recv(socket_.get(), rest.data(), rest.size(), MSG_DONTWAIT);
-        if (result > 0) {
-            arrived += static_cast<std::size_t>(result);
-            received = static_cast<std::uint32_t>(arrived);
-            continue;
-        }
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        // Zero bytes from a stream socket: the simulator hung up.
-        if (result == 0 || !wouldBlock(errno)) {
-            return FT_IO_ERROR;
-        }
-        if (deadline.passed()) {
-            break;  // the read timeout ran out: a short count with FT_OK
-        }
-        waitFor(socket_.get(), POLLIN, deadline.remaining());
-    }
-    return FT_OK;
+    return moveWithin(socket_.get(), buffer.size(), POLLIN, Deadline{timeouts_.read}, received,
+                      [&](std::size_t done) {
+                          const auto rest = buffer.subspan(done);
+                          return ::recv(socket_.get(), rest.data(), rest.size(), MSG_DONTWAIT);
+                      });
 }
 
 FT_STATUS SimulatorDevice::close() {
