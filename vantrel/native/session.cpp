@@ -1,9 +1,10 @@
 // The session every command and trigger program talks to the module in:
-// initializeInterface, openLink, the accesses, closeLink.
+// initializeInterface, openLink, the accesses, closeLink. The link lines
+// show the driver status as "%u" does.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "vantrel/log/log_text.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
@@ -17,9 +18,8 @@ constexpr std::string_view kConnectText = "zynConnect(),RetVal = ";
 constexpr std::string_view kDisconnectText = "zynDisconnect(),RetVal = ";
 
 void logLinkStatus(std::string_view text, std::int32_t status) {
-    std::string line(text);
-    line += std::to_string(static_cast<std::uint32_t>(status));
-    logMessage(kLinkLogOrigin, line, LogKind::plain);
+    const LogText line = LogText() << text << static_cast<std::uint32_t>(status);
+    logMessage(kLinkLogOrigin, line.view(), LogKind::plain);
 }
 
 }  // namespace
