@@ -85,8 +85,7 @@ void ModuleController::stopTriggerFsm() {
 // have left the link open. With no link open the failed close is only logged.
 bool ModuleController::restartTriggerFsm() {
     closeLink();
-    initializeInterface();
-    if (openLink() != ZYN_OK) {
+    if (!startSession()) {
         return false;
     }
     stopTriggerFsm();
@@ -98,8 +97,7 @@ bool ModuleController::restartTriggerFsm() {
 // With openSession false the caller's link is used, and closed here.
 bool ModuleController::restartLinFsm(bool openSession) {
     if (openSession) {
-        initializeInterface();
-        if (openLink() != ZYN_OK) {
+        if (!startSession()) {
             return false;
         }
     }
@@ -119,8 +117,7 @@ std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate,
 bool ModuleController::getNumberOfQuanta() {
     std::uint32_t actualRate = 0;  // stays 0 when the clocking call fails
     std::uint32_t quanta = 0;
-    initializeInterface();
-    if (openLink() != ZYN_OK) {
+    if (!startSession()) {
         return false;
     }
     // A negative request reaches the driver as a huge rate, which it limits.
@@ -136,8 +133,7 @@ bool ModuleController::getNumberOfQuanta() {
 // A failed read gives -1 rather than a value that was never read; the wide
 // read fails when either of its halves did.
 std::int64_t ModuleController::readTimerCounter(std::int32_t selector) {
-    initializeInterface();
-    if (openLink() != ZYN_OK) {
+    if (!startSession()) {
         return kWideReadFailed;
     }
     std::int64_t result = kNoTimerCounter;
@@ -159,8 +155,7 @@ std::int64_t ModuleController::readTimerCounter(std::int32_t selector) {
 }
 
 std::int32_t ModuleController::readHardwareInfo(std::int32_t selector) {
-    initializeInterface();
-    if (openLink() != ZYN_OK) {
+    if (!startSession()) {
         return kReadFailed;
     }
     std::int32_t result = kReadFailed;

@@ -34,6 +34,9 @@ public:
     std::int32_t openLink();   // driver status of zynConnect, logged
     std::int32_t closeLink();  // driver status of zynDisconnect, logged
     bool connectToHardware();
+    // The start of every session: initializeInterface, then openLink; true
+    // when the link is open. When it is not, nothing may be written or read.
+    bool startSession();
 
     // --- device commands -------------------------------------------------
     void startTriggerFsm();

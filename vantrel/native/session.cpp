@@ -41,6 +41,11 @@ std::int32_t ModuleController::closeLink() {
     return status;
 }
 
+bool ModuleController::startSession() {
+    initializeInterface();  // its result is examined only by connectToHardware
+    return openLink() == ZYN_OK;
+}
+
 // Leaves the link open on success: the Java side connects once and the next
 // command's session opens it again.
 bool ModuleController::connectToHardware() {

@@ -148,8 +148,7 @@ std::int32_t ModuleController::programAdvancedTrigger() {
     if (!advancedProgramFitsComparators(canTriggerSettings)) {
         return 0;
     }
-    initializeInterface();
-    if (openLink() != 0) {
+    if (!startSession()) {
         return 0;
     }
     if (!setUpCanBus()) {

@@ -67,8 +67,7 @@ bool ModuleController::setUpLogicalPhrases(std::int32_t n) {
 }
 
 bool ModuleController::programLogicalTrigger() {
-    initializeInterface();
-    if (openLink() != 0) {
+    if (!startSession()) {
         return false;
     }
     if (!setUpCanBus()) {

@@ -33,8 +33,7 @@ constexpr std::array<CanConditionParts, 13> kNormalConditionKinds{{
 }  // namespace
 
 bool ModuleController::programNormalTrigger() {
-    initializeInterface();
-    if (openLink() != 0) {
+    if (!startSession()) {
         return false;
     }
     if (!setUpCanBus()) {
