@@ -3,7 +3,6 @@
 // C++ exception leaves a call.
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <utility>
 
@@ -27,7 +26,7 @@ FT_STATUS guarded(Work&& work) noexcept {
 template <typename Work>
 FT_STATUS withDevice(FT_HANDLE handle, Work&& work) noexcept {
     return guarded([&] {
-        const std::shared_ptr<ftd2xx::Device> device = ftd2xx::openDevices().find(handle);
+        const ftd2xx::HandleTable::HeldDevice device = ftd2xx::openDevices().find(handle);
         return device ? work(*device) : FT_STATUS{FT_INVALID_HANDLE};
     });
 }
@@ -111,7 +110,7 @@ FT_STATUS D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer, uint32_t bytesToRead
 
 FT_STATUS D2XX_CALL FT_Close(FT_HANDLE handle) {
     return guarded([&] {
-        const std::shared_ptr<ftd2xx::Device> device = ftd2xx::openDevices().remove(handle);
+        const ftd2xx::HandleTable::HeldDevice device = ftd2xx::openDevices().remove(handle);
         return device ? device->close() : FT_STATUS{FT_INVALID_HANDLE};
     });
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "zynlink/bus_clocking.h"
+#include "zynlink/export_lock.h"
 
 namespace zynlink {
 namespace {
@@ -33,6 +34,7 @@ bool settle() {
 
 extern "C" int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBitRate, uint32_t* actualBitRate,
                                            uint32_t* quantaPerBit) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     if (bypass != 0) {
         return ZYN_OK;

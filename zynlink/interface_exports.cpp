@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zynlink/export_lock.h"
+
 namespace {
 
 constexpr std::size_t interfaceWordCount = 8;
@@ -16,6 +18,7 @@ constexpr std::uint16_t versionMinor = 0;
 extern "C" {
 
 int32_t zynInitializeInterface(uint16_t* words) {
+    const zynlink::ExportLock serialized;
     if (words == nullptr) {
         return ZYN_FAILED;
     }
@@ -24,6 +27,7 @@ int32_t zynInitializeInterface(uint16_t* words) {
 }
 
 int32_t zynGetDllVersion(uint16_t* version) {
+    const zynlink::ExportLock serialized;
     if (version == nullptr) {
         return ZYN_FAILED;
     }
@@ -33,8 +37,14 @@ int32_t zynGetDllVersion(uint16_t* version) {
 }
 
 // This module generation has neither adjustable DACs nor loadable firmware.
-int32_t zynCalibrateDacs(void) { return ZYN_FAILED; }
+int32_t zynCalibrateDacs(void) {
+    const zynlink::ExportLock serialized;
+    return ZYN_FAILED;
+}
 
-int32_t zynUpdateFpgaFirmware(void) { return ZYN_FAILED; }
+int32_t zynUpdateFpgaFirmware(void) {
+    const zynlink::ExportLock serialized;
+    return ZYN_FAILED;
+}
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "zynlink/d2xx_binding.h"
+#include "zynlink/export_lock.h"
 #include "zynlink/link_state.h"
 #include "zynlink/platform_family.h"
 
@@ -29,6 +30,7 @@ void closeOpenLink() {
 extern "C" {
 
 int32_t zynConnect(void) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     closeOpenLink();
     linkState.deviceIndex = deviceIndexFor(queryPlatformFamily());
@@ -51,6 +53,7 @@ int32_t zynConnect(void) {
 }
 
 int32_t zynDisconnect(void) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     if (!linkOpen()) {
         return ZYN_FAILED;

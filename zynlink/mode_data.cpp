@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zynlink/export_lock.h"
 #include "zynlink/mode_transfer.h"
 #include "zynlink/read_reply.h"
 #include "zynlink/transfer_detail.h"
@@ -83,6 +84,7 @@ int32_t readAlt(std::uint32_t address, std::uint32_t bitCount, std::uint32_t sna
 extern "C" {
 
 int32_t zynWriteModeData(const uint16_t* block, uint16_t* detail) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     if (block == nullptr || detail == nullptr) {
         return ZYN_FAILED;
@@ -95,6 +97,7 @@ int32_t zynWriteModeData(const uint16_t* block, uint16_t* detail) {
 }
 
 int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value, uint32_t* detail) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     if (detail == nullptr) {
         return ZYN_FAILED;
@@ -113,6 +116,7 @@ int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value,
 }
 
 int32_t zynReadModeData(const uint16_t* request, uint16_t* reply) {
+    const zynlink::ExportLock serialized;
     using namespace zynlink;
     if (request == nullptr || reply == nullptr) {
         return ZYN_FAILED;
@@ -125,10 +129,12 @@ int32_t zynReadModeData(const uint16_t* request, uint16_t* reply) {
 }
 
 int32_t zynReadModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t* detail, uint32_t* value) {
+    const zynlink::ExportLock serialized;
     return zynlink::readAlt(address, bitCount, zynlink::snapshotTaken, detail, value);
 }
 
 int32_t zynReadModeDataAltNoSnapshot(uint32_t address, uint32_t bitCount, uint32_t* detail, uint32_t* value) {
+    const zynlink::ExportLock serialized;
     return zynlink::readAlt(address, bitCount, zynlink::noSnapshot, detail, value);
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "d2xx/d2xx.h"
+#include "ftd2xx/handle_table.h"
 #include "simulator_fixture.h"
 
 namespace ftd2xx_test {
@@ -58,6 +63,70 @@ TEST_F(Ftd2xxSimulator, NullPointersAndUnknownOptionsAreRefused) {
     ASSERT_EQ(FT_Read(handle, buffer, 1, &count), FT_OK);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(buffer[0], 0x42);
+}
+
+// What a gated device's calls saw; it outlives the device, which the table
+// frees once the handle is closed.
+struct GateRecord {
+    std::promise<void> readStarted;
+    std::promise<void> letReadEnd;
+    std::atomic<bool> reading{false};
+    std::atomic<bool> closed{false};
+    std::atomic<bool> closedDuringRead{false};
+};
+
+// A device whose read lasts until the test lets it end.
+class GatedDevice final : public ftd2xx::Device {
+public:
+    explicit GatedDevice(GateRecord& record) : record_(record) {}
+
+    FT_STATUS setTimeouts(ftd2xx::Timeouts) override { return FT_OK; }
+    FT_STATUS purgeReceive() override { return FT_OK; }
+    FT_STATUS purgeTransmit() override { return FT_OK; }
+    FT_STATUS write(std::span<const std::uint8_t>, std::uint32_t& written) override {
+        written = 0;
+        return FT_OK;
+    }
+    FT_STATUS read(std::span<std::uint8_t>, std::uint32_t& received) override {
+        received = 0;
+        if (record_.closed) {
+            return FT_INVALID_HANDLE;
+        }
+        record_.reading = true;
+        record_.readStarted.set_value();
+        record_.letReadEnd.get_future().wait();
+        record_.reading = false;
+        return FT_OK;
+    }
+    FT_STATUS close() override {
+        record_.closedDuringRead = record_.reading.load();
+        record_.closed = true;
+        return FT_OK;
+    }
+
+private:
+    GateRecord& record_;
+};
+
+TEST(Ftd2xxHandles, CloseWaitsForTheReadRunningOnTheDevice) {
+    GateRecord record;
+    FT_HANDLE handle = ftd2xx::openDevices().add(std::make_unique<GatedDevice>(record));
+    auto started = record.readStarted.get_future();
+
+    std::uint8_t buffer[4]{};
+    std::uint32_t count = 0;
+    auto reading = std::async(std::launch::async, [&] { return FT_Read(handle, buffer, sizeof buffer, &count); });
+    started.wait();
+    auto closing = std::async(std::launch::async, [&] { return FT_Close(handle); });
+
+    // The handle is refused at once; the close itself waits for the read.
+    EXPECT_EQ(closing.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(FT_Purge(handle, FT_PURGE_RX), FT_INVALID_HANDLE);
+    record.letReadEnd.set_value();
+    EXPECT_EQ(reading.get(), FT_OK);
+    EXPECT_EQ(closing.get(), FT_OK);
+    EXPECT_TRUE(record.closed);
+    EXPECT_FALSE(record.closedDuringRead);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "vantrel/native/java_arrays.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/native_call_lock.h"
 #include "vantrel/native/native_frame.h"
 #include "vantrel/trigger/advanced_program_limits.h"
 
@@ -55,6 +56,7 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nAdvancedTriggerCondition(
     jlongArray counter1Value, jshortArray timerCounterOperator, jshort busProtocol,
     jint samplePointLocation, jshort syncJumpWidth, jshortArray phraseActions,
     jboolean ackEnable) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod(kOrigin, [&](ModuleController& controller) {
         // Every array is obtained, and so checked, before anything is copied.
         vantrel::JavaArrays arrays(env, controller);

@@ -12,6 +12,7 @@
 
 #include "vantrel/native/java_arrays.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/native_call_lock.h"
 #include "vantrel/native/native_frame.h"
 #include "vantrel/trigger/can_trigger_settings.h"
 
@@ -53,6 +54,7 @@ JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nNormal
     jint idValue1, jint idValue2, jshort idOperator, jshortArray dataValue1,
     jshortArray dataValue2, jshortArray dataMask, jshort dataOperator, jshort dlc,
     jshort busProtocol, jint samplePointLocation, jshort syncJumpWidth, jboolean ackEnable) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod("nNormalTriggerCondition", [&](ModuleController& controller) {
         JavaArrays arrays(env, controller);
         const auto value1 = arrays.shorts(dataValue1, kNormalDataBytes);
@@ -85,6 +87,7 @@ JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLogica
     jshortArray dataValue1, jshortArray dataValue2, jshortArray dataMask,
     jshortArray dataOperator, jshortArray dlc, jshort busProtocol, jint samplePointLocation,
     jshort syncJumpWidth, jboolean ackEnable) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod("nLogicalTriggerCondition", [&](ModuleController& controller) {
         // Every array is obtained, and its length checked, before anything is
         // stored: a bad array leaves the settings as they were.

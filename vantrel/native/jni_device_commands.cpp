@@ -9,6 +9,7 @@
 
 #include "vantrel/native/java_arrays.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/native_call_lock.h"
 #include "vantrel/native/native_frame.h"
 
 using vantrel::ModuleController;
@@ -27,6 +28,7 @@ constexpr std::size_t kClockingInfoSlot = 0;
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(JNIEnv* /*env*/, jclass /*owner*/) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::runControlMethod(
         [](ModuleController& controller) { return controller.restartTriggerFsm(); });
 }
@@ -34,12 +36,14 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(JNIEnv* /*env*/, jclass 
 // The same restart as nStartFSM: the machine is stopped and started again.
 extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(JNIEnv* /*env*/, jclass /*owner*/) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::runControlMethod(
         [](ModuleController& controller) { return controller.restartTriggerFsm(); });
 }
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(JNIEnv* /*env*/, jclass /*owner*/) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::runControlMethod(
         [](ModuleController& controller) { return controller.restartLinFsm(true); });
 }
@@ -49,6 +53,7 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(JNIEnv* /*env*/, jcla
 extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(JNIEnv* env, jclass /*owner*/,
                                                                  jintArray clockingInfo) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::loggedMethod(
         kQuantaOrigin, [env, clockingInfo](ModuleController& controller) {
             {
@@ -71,6 +76,7 @@ extern "C" JNIEXPORT jlong JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(JNIEnv* /*env*/,
                                                                      jclass /*owner*/,
                                                                      jint selector) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::silentMethod(jlong{-1}, [selector](ModuleController& controller) {
         return controller.readTimerCounter(selector);
     });
@@ -78,6 +84,7 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(JNIEnv* /*e
 
 extern "C" JNIEXPORT jint JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(
     JNIEnv* /*env*/, jclass /*owner*/, jint selector) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::silentMethod(jint{-1}, [selector](ModuleController& controller) {
         return controller.readHardwareInfo(selector);
     });

@@ -12,6 +12,7 @@
 
 #include "vantrel/native/java_arrays.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/native_call_lock.h"
 #include "vantrel/native/native_frame.h"
 
 using vantrel::ModuleController;
@@ -28,6 +29,7 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
     JNIEnv* env, jclass /*owner*/, jshort linTriggerType, jshort checksumControl, jint idValue1,
     jint idValue2, jshort idOperator, jshortArray dataValue1, jshortArray dataValue2,
     jshortArray dataMask, jshort dataOperator, jint errorInfoMask) {
+    const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod(kOrigin, [&](ModuleController& controller) {
         vantrel::JavaArrays arrays(env, controller);
         const auto data1 = arrays.shorts(dataValue1, kLinDataBytes);
@@ -51,6 +53,7 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(
     JNIEnv* /*env*/, jclass /*owner*/, jint timing1, jint timing2, jint timing3, jint timing4,
     jint timing5, jint timing6) {
+    const vantrel::NativeCallLock serialized;
     if (vantrel::theController == nullptr) {
         return JNI_FALSE;
     }

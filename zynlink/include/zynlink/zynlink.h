@@ -10,7 +10,8 @@
  *   3 request written only in part 7 echo of the request did not match
  * Pointers point to caller-owned memory; none is kept after a call returns.
  * A null pointer where memory is expected gives ZYN_FAILED and writes nothing.
- * Calls must not overlap: the link and its buffer are process-wide.
+ * The link and its buffer are process-wide: calls from several threads are
+ * serialised, each waiting until the one before has returned.
  */
 #ifndef ZYNLINK_ZYNLINK_H
 #define ZYNLINK_ZYNLINK_H
