@@ -1,0 +1,122 @@
+// The file layer under the log: what sits at the log path, and what a file
+// system that takes a line only in part, may do to the lines.
+#include "vantrel/log/log_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+class LogFile : public testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = fs::temp_directory_path() /
+                     ("log-file-" + std::to_string(::getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+        path_ = (directory_ / "Vantrel.log").string();
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    fs::path directory_;
+    std::string path_;
+};
+
+// Something other than a regular file at the log path takes no line.
+TEST_F(LogFile, OnlyARegularFileTakesTheLine) {
+    ASSERT_EQ(::mkfifo((directory_ / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        fs::path target;
+    };
+    const std::array cases{Case{"a FIFO with a reader", directory_ / "fifo"}, Case{"a device", "/dev/null"},
+                           Case{"a directory", directory_}};
+    // The reader keeps a blocking open from failing, so only the check of
+    // the file type can refuse it.
+    const int reader = ::open((directory_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const Case& at : cases) {
+        fs::remove(path_);
+        fs::create_symlink(at.target, path_);
+        EXPECT_FALSE(appendToFile(path_, "Entering \r\n")) << at.name;
+    }
+    std::array<char, 16> received{};
+    // Nothing waiting: end of file (no writer left) or EAGAIN.
+    EXPECT_LE(::read(reader, received.data(), received.size()), 0) << "the FIFO received a line";
+    ::close(reader);
+}
+
+TEST_F(LogFile, FifoWithoutReaderDoesNotHoldTheCall) {
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    auto append = std::async(std::launch::async, [this] { return appendToFile(path_, "Entering \r\n"); });
+    const bool returned = append.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        // Release the open that is waiting for a reader, so the test can end.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        append.wait();
+        ::close(reader);
+    }
+    ASSERT_TRUE(returned) << "opening the FIFO waited for a reader";
+    EXPECT_FALSE(append.get());
+}
+
+// A file size limit makes the system take a line in part, as a full file
+// system does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(LogFile, ALineTakenInPartIsCutBackOff) {
+    ASSERT_TRUE(appendToFile(path_, "Entering \r\n"));
+    {
+        const FileSizeLimit roomForFiveMore{11 + 5};
+        EXPECT_FALSE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
+        EXPECT_FALSE(appendToFile(path_, "zynDisconnect(),RetVal = 0\r\n"));
+    }
+    EXPECT_EQ(contentsOf(path_), "Entering \r\n");
+    ASSERT_TRUE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
+    EXPECT_EQ(contentsOf(path_), "Entering \r\nzynConnect(),RetVal = 0\r\n");
+}
+
+}  // namespace
+}  // namespace vantrel
