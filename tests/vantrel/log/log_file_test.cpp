@@ -12,37 +12,23 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
+
+#include "tests/vantrel/log/scratch_directory.h"
 
 namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
+using log_test::contentsOf;
 
 class LogFile : public testing::Test {
 protected:
-    void SetUp() override {
-        directory_ = fs::temp_directory_path() /
-                     ("log-file-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        path_ = (directory_ / "Vantrel.log").string();
-    }
-    void TearDown() override { fs::remove_all(directory_); }
-
-    fs::path directory_;
-    std::string path_;
+    log_test::ScratchDirectory scratch_{"log-file"};
+    const fs::path& directory_ = scratch_.path();
+    std::string path_ = (directory_ / "Vantrel.log").string();
 };
 
 // Something other than a regular file at the log path takes no line.

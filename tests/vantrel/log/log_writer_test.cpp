@@ -5,43 +5,27 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/vantrel/log/scratch_directory.h"
 
 namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
+using log_test::contentsOf;
 
 // Each test writes into a fresh directory of its own and puts the library's
 // own path back afterwards.
 class LogWriter : public testing::Test {
 protected:
-    void SetUp() override {
-        savedPath_ = logFilePath();
-        directory_ = fs::temp_directory_path() /
-                     ("log-writer-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        file_ = directory_ / "Vantrel.log";
-        setLogFilePath(file_.string());
-    }
-    void TearDown() override {
-        setLogFilePath(savedPath_);
-        fs::remove_all(directory_);
-    }
+    LogWriter() : savedPath_(logFilePath()) { setLogFilePath(file_.string()); }
+    ~LogWriter() override { setLogFilePath(savedPath_); }
 
-    fs::path directory_;
-    fs::path file_;
+    log_test::ScratchDirectory scratch_{"log-writer"};
+    const fs::path& directory_ = scratch_.path();
+    fs::path file_ = directory_ / "Vantrel.log";
 
 private:
     std::string savedPath_;
