@@ -125,14 +125,30 @@ json describe(const Request& request) {
     return described;
 }
 
+// The start of a bad line that its error quotes: at most kQuotedLength
+// bytes, not ending inside a UTF-8 sequence.
+std::string_view quotedStart(std::string_view line) {
+    constexpr std::size_t kQuotedLength = 80;
+    if (line.size() <= kQuotedLength) {
+        return line;
+    }
+    std::size_t end = kQuotedLength;
+    const auto continuesSequence = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; };
+    // A sequence is at most four bytes long; anything longer is no UTF-8.
+    for (int step = 0; step < 3 && end > 0 && continuesSequence(line[end]); ++step) {
+        --end;
+    }
+    return line.substr(0, end);
+}
+
 }  // namespace
 
 json ControlCommands::handle(std::string_view line) {
     const json request = json::parse(line, nullptr, false);
     if (request.is_discarded()) {
-        constexpr std::size_t kQuotedLength = 80;
-        const bool cut = line.size() > kQuotedLength;
-        return failure("not a JSON object: '" + std::string(line.substr(0, kQuotedLength)) + (cut ? "...'" : "'"));
+        const std::string_view quoted = quotedStart(line);
+        const bool cut = quoted.size() < line.size();
+        return failure("not a JSON object: '" + std::string(quoted) + (cut ? "...'" : "'"));
     }
     if (!request.is_object()) {
         return failure("a request must be a JSON object");
@@ -142,6 +158,10 @@ json ControlCommands::handle(std::string_view line) {
     } catch (const std::exception& error) {
         return failure(error.what());
     }
+}
+
+std::string ControlCommands::answer(std::string_view line) {
+    return handle(line).dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 json ControlCommands::read(const json& request) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <string_view>
 
 #include "zynsim/link_controls.h"
@@ -21,6 +22,10 @@ public:
 
     // Answers one request line; never throws for bad input.
     nlohmann::json handle(std::string_view line);
+    // The answer to one request line as the line sent back, line end
+    // included. Bytes of the request that are no UTF-8, quoted in an error,
+    // come out as U+FFFD, so any bytes at all get a JSON answer.
+    std::string answer(std::string_view line);
 
 private:
     using json = nlohmann::json;

@@ -189,7 +189,7 @@ void SimServer::serveControlClient(ControlClient& client, short events) {
             if (line.find_first_not_of(" \t\r") == std::string::npos) {
                 continue;
             }
-            connection.queue(commands_.handle(line).dump() + "\n");
+            connection.queue(commands_.answer(line));
         }
         if (client.input.size() > kMaxControlLine) {
             connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");

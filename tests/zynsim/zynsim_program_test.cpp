@@ -238,9 +238,12 @@ TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
         "{\"cmd\":\"wrong-echo\",\"field\":5}\n"
         "{\"cmd\":\"refuse-connections\",\"on\":1}\n"
         "{\"cmd\":\"drop-after\",\"requests\":0}\n"
-        "{\"cmd\":\"short-reply\"}\n";
+        "{\"cmd\":\"short-reply\"}\n"
+        // Bytes that are no UTF-8, inside a string and around the quoted start of a bad line.
+        "{\"cmd\":\"req\x8b\x94sts\"}\n" +
+        std::string(79, 'x') + "\u00e9 and more than eighty bytes\n";
     ASSERT_EQ(::send(fd.get(), lines.data(), lines.size(), MSG_NOSIGNAL), static_cast<ssize_t>(lines.size()));
-    for (int k = 0; k < 13; ++k) {
+    for (int k = 0; k < 15; ++k) {
         const json answer = zynsim_test::readControlAnswer(fd);
         EXPECT_EQ(answer["ok"], false) << "line " << k;
         EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << "line " << k;
