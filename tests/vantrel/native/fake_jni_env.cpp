@@ -3,8 +3,9 @@
 namespace native_test {
 namespace {
 
-FakeJniEnv* current = nullptr;
-int criticalDepth = 0;
+// Per thread, as a JVM hands every thread a JNIEnv of its own.
+thread_local FakeJniEnv* current = nullptr;
+thread_local int criticalDepth = 0;
 
 void record(JniCall call, const void* array, jint mode = 0) {
     if (criticalDepth > 0 && call != JniCall::releaseCritical) {
