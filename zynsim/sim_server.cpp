@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
+#include <string>
 
 namespace zynsim {
 
@@ -21,6 +23,27 @@ constexpr int kMaxCatchUpRounds = 4096;
 
 pollfd watch(int fd, bool wantWrite) {
     return pollfd{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+}
+
+const std::string kTooManyControlClients =
+    nlohmann::json{{"ok", false}, {"error", "too many control clients: " + std::to_string(kMaxControlClients) +
+                                                " are connected; close one and try again"}}
+        .dump() +
+    "\n";
+
+// A peer whose unread answers have grown past the bound: the next answer is
+// not queued, the peer is disconnected instead.
+bool pastOutputBound(const StreamConnection& connection, const char* peer) {
+    if (connection.pendingBytes() <= kMaxQueuedOutput) {
+        return false;
+    }
+    std::cerr << "zynsim: the " << peer << " left " << connection.pendingBytes()
+              << " bytes of answers unread; disconnecting it" << std::endl;
+    return true;
+}
+
+bool descriptorShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 bool readable(int fd) {
@@ -71,11 +94,12 @@ void SimServer::run() {
             clientAt = fds.size();
             fds.push_back(watch(client_->fd(), client_->hasPending()));
         }
-        if (moduleSocket_.listening()) {
+        const bool acceptingNow = accepting();
+        if (acceptingNow && moduleSocket_.listening()) {
             listenAt = fds.size();
             fds.push_back(watch(moduleSocket_.fd(), false));
         }
-        if (controlSocket_) {
+        if (acceptingNow && controlSocket_) {
             controlAt = fds.size();
             fds.push_back(watch(controlSocket_->fd(), false));
         }
@@ -84,7 +108,8 @@ void SimServer::run() {
             fds.push_back(watch(control.connection.fd(), control.connection.hasPending()));
         }
 
-        if (::poll(fds.data(), fds.size(), kWaitForever) < 0) {
+        const int timeoutMs = acceptingNow ? kWaitForever : static_cast<int>(kAcceptPause.count());
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -113,15 +138,36 @@ void SimServer::run() {
     }
 }
 
-void SimServer::acceptClient() {
-    UniqueFd fd = moduleSocket_.accept();
-    if (fd) {
-        // One client at a time, and the newest wins: the driver may open the
-        // device again without closing it, and the earlier handle is then
-        // lost to it. A request cut off with the previous link is gone too.
-        model_.discardPartialRequest();
-        client_.emplace(std::move(fd));
+bool SimServer::accepting() {
+    if (acceptPausedUntil_ && std::chrono::steady_clock::now() >= *acceptPausedUntil_) {
+        acceptPausedUntil_.reset();
     }
+    return !acceptPausedUntil_;
+}
+
+// A failed accept leaves the connection waiting and the listening socket
+// readable: watching it again at once would spin the loop at full speed.
+void SimServer::acceptFailed(int error) {
+    if (!descriptorShortage(error)) {
+        return;  // the connection went away before it was taken, or a signal came
+    }
+    std::cerr << "zynsim: cannot accept a connection: " << std::strerror(error) << "; trying again in "
+              << kAcceptPause.count() << " ms" << std::endl;
+    acceptPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
+}
+
+bool SimServer::acceptClient() {
+    UniqueFd fd = moduleSocket_.accept();
+    if (!fd) {
+        acceptFailed(errno);
+        return false;
+    }
+    // One client at a time, and the newest wins: the driver may open the
+    // device again without closing it, and the earlier handle is then
+    // lost to it. A request cut off with the previous link is gone too.
+    model_.discardPartialRequest();
+    client_.emplace(std::move(fd));
+    return true;
 }
 
 void SimServer::serveClient(short events) {
@@ -135,6 +181,10 @@ void SimServer::serveClient(short events) {
             *dropAfter_ -= model_.requestsDecoded() - before;
         } else {
             model_.receive(input, reply);
+        }
+        if (pastOutputBound(*client_, "module client")) {
+            client_.reset();
+            return;
         }
         client_->queue(reply);
         if (dropAfter_ && *dropAfter_ == 0) {
@@ -160,8 +210,8 @@ void SimServer::catchUpWithLink() {
     for (int round = 0; round < kMaxCatchUpRounds; ++round) {
         if (client_ && readable(client_->fd())) {
             serveClient(POLLIN);
-        } else if (moduleSocket_.listening() && readable(moduleSocket_.fd())) {
-            acceptClient();
+        } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) && acceptClient()) {
+            continue;
         } else {
             return;
         }
@@ -170,9 +220,18 @@ void SimServer::catchUpWithLink() {
 
 void SimServer::acceptControlClient() {
     UniqueFd fd = controlSocket_->accept();
-    if (fd) {
-        controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false});
+    if (!fd) {
+        acceptFailed(errno);
+        return;
     }
+    if (controlClients_.size() >= kMaxControlClients) {
+        // Said once, as far as the socket takes it at once; then closed.
+        StreamConnection refused(std::move(fd));
+        refused.queue(kTooManyControlClients);
+        static_cast<void>(refused.flush());
+        return;
+    }
+    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false});
 }
 
 void SimServer::serveControlClient(ControlClient& client, short events) {
@@ -188,6 +247,10 @@ void SimServer::serveControlClient(ControlClient& client, short events) {
             client.input.erase(client.input.begin(), newline + 1);
             if (line.find_first_not_of(" \t\r") == std::string::npos) {
                 continue;
+            }
+            if (pastOutputBound(connection, "control client")) {
+                connection.close();
+                return;
             }
             connection.queue(commands_.answer(line));
         }

@@ -1,8 +1,16 @@
 // Serves the module model on a Unix-domain socket, one client at a time (a
 // new connection takes the link over from the previous client), and the
 // control protocol on a second socket, in one poll() loop.
+//
+// No peer can take the server down or hold it: control clients past
+// kMaxControlClients are refused with an error line, a peer that leaves more
+// than kMaxQueuedOutput bytes of answers unread is disconnected (with a line
+// on standard error), and when the system has no descriptor left for a new
+// connection, accepting pauses for kAcceptPause instead of spinning.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -18,6 +26,10 @@
 #include "zynsim/unix_socket.h"
 
 namespace zynsim {
+
+inline constexpr std::size_t kMaxControlClients = 16;
+inline constexpr std::size_t kMaxQueuedOutput = 1024 * 1024;
+inline constexpr std::chrono::milliseconds kAcceptPause{100};
 
 struct ServerPaths {
     std::string module;                  // the socket the driver's D2XX connects to
@@ -46,10 +58,16 @@ private:
         bool closing = false;  // close once the answers are sent
     };
 
-    void acceptClient();
+    // False when no connection could be taken.
+    bool acceptClient();
     void serveClient(short events);
     void catchUpWithLink();
     void acceptControlClient();
+    // Whether the listening sockets are watched now: not while a shortage of
+    // descriptors pauses accepting.
+    bool accepting();
+    // Notes a failed accept; a shortage of descriptors pauses accepting.
+    void acceptFailed(int error);
     void serveControlClient(ControlClient& client, short events);
 
     ModuleModel& model_;
@@ -60,6 +78,7 @@ private:
     std::optional<StreamConnection> client_;
     std::list<ControlClient> controlClients_;
     std::optional<std::uint64_t> dropAfter_;
+    std::optional<std::chrono::steady_clock::time_point> acceptPausedUntil_;
 };
 
 }  // namespace zynsim

@@ -31,6 +31,7 @@ public:
     // Sends what the socket takes now; false when the connection failed.
     bool flush();
     bool hasPending() const { return !pending_.empty(); }
+    std::size_t pendingBytes() const { return pending_.size(); }
 
 private:
     UniqueFd fd_;

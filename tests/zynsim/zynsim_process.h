@@ -76,6 +76,7 @@ public:
     bool waitUntilListening() { return waitForLine("zynsim: listening on "); }
 
     void signal(int number) const { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
 
     // The exit code, once the program has exited (waits for it).
     std::optional<int> exitCode() {

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +22,7 @@
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
+#include "zynsim/sim_server.h"
 #include "zynsim/unix_socket.h"
 
 namespace {
@@ -300,6 +302,90 @@ TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
     ASSERT_TRUE(std::filesystem::is_socket(modulePath));
     auto restarted = start();
     EXPECT_TRUE(zynsim::connectUnix(modulePath));
+}
+
+TEST_F(ZynsimProgramTest, ControlClientsPastTheCapAreRefused) {
+    auto process = start();
+    std::vector<UniqueFd> held;
+    for (std::size_t k = 0; k < zynsim::kMaxControlClients; ++k) {
+        held.push_back(zynsim::connectUnix(controlPath));
+        const std::string status = "{\"cmd\":\"status\"}\n";
+        ASSERT_EQ(::send(held.back().get(), status.data(), status.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(status.size()));
+        ASSERT_EQ(zynsim_test::readControlAnswer(held.back())["ok"], true) << "client " << k;
+    }
+    const UniqueFd refused = zynsim::connectUnix(controlPath);
+    const json answer = zynsim_test::readControlAnswer(refused);
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer.value("error", "").find("too many control clients"), std::string::npos) << answer;
+    EXPECT_TRUE(closedByPeer(refused));
+
+    held.pop_back();
+    EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "a place became free";
+}
+
+// Answers that pile up unread: 20,000 register lists would be some 160 MB.
+TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
+    auto process = start();
+    const UniqueFd greedy = zynsim::connectUnix(controlPath);
+    const std::string request = "{\"cmd\":\"registers\"}\n";
+    for (int k = 0; k < 20000; ++k) {
+        if (::send(greedy.get(), request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+            break;  // disconnected
+        }
+    }
+    // What was queued before the disconnection, then the end of the stream.
+    std::vector<char> chunk(64 * 1024);
+    std::size_t unread = 0;
+    ssize_t got = 0;
+    while ((got = ::recv(greedy.get(), chunk.data(), chunk.size(), 0)) > 0 && unread < 16 * zynsim::kMaxQueuedOutput) {
+        unread += static_cast<std::size_t>(got);
+    }
+    EXPECT_LE(got, 0) << "still connected after " << unread << " bytes";
+    EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "the others are still served";
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_NE(process->allErrors().find("control client left"), std::string::npos);
+}
+
+// With its descriptors used up, zynsim waits for one to become free instead
+// of trying the waiting connection again and again.
+TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 12;  // the standard streams, the sockets, a few clients
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    auto process = start();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    // Fewer than the listen backlog wait beyond those accepted, so no connect blocks.
+    std::vector<UniqueFd> clients;
+    for (int k = 0; k < 9; ++k) {
+        clients.push_back(zynsim::connectUnix(controlPath));
+    }
+    const auto cpuTicks = [&process] {
+        std::ifstream stat("/proc/" + std::to_string(process->pid()) + "/stat");
+        std::string field;
+        long ticks = 0;
+        for (int k = 1; k <= 15 && stat >> field; ++k) {
+            if (k == 14 || k == 15) {  // utime, stime
+                ticks += std::stol(field);
+            }
+        }
+        return ticks;
+    };
+    ::usleep(200 * 1000);
+    const long before = cpuTicks();
+    ::usleep(1000 * 1000);
+    const long used = cpuTicks() - before;
+    EXPECT_LT(used, ::sysconf(_SC_CLK_TCK) / 4) << "zynsim spun while it could not accept";
+
+    clients.clear();
+    EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "serving again once descriptors are free";
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_NE(process->allErrors().find("cannot accept a connection: Too many open files"), std::string::npos);
 }
 
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
