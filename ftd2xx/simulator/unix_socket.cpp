@@ -9,16 +9,41 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
 #include "ftd2xx/deadline.h"
+#include "ftd2xx/diagnostics.h"
 
 namespace ftd2xx {
 namespace {
 
 // Pause before trying again to reach a listener whose backlog is full.
 constexpr std::chrono::milliseconds busyListenerPause{5};
+
+// Whoever listens at the path is taken for the module, and the socket may sit
+// in a directory others can write to: only a simulator run by this user (or
+// by root) is talked to.
+bool listenerIsTrusted(int fd, const std::string& path) {
+    ucred listener{};
+    socklen_t length = sizeof(listener);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &listener, &length) != 0) {
+        diagnostic("refusing the simulator at " + path + ": its user cannot be checked: " + std::strerror(errno));
+        return false;
+    }
+    const uid_t self = ::geteuid();
+    if (listener.uid == self || listener.uid == 0) {
+        return true;
+    }
+    diagnostic("refusing the simulator at " + path + ": it runs as user " + std::to_string(listener.uid) +
+               ", not as this user (" + std::to_string(self) + ") or root");
+    return false;
+}
+
+FileDescriptor trustedOnly(FileDescriptor socket, const std::string& path) {
+    return listenerIsTrusted(socket.get(), path) ? std::move(socket) : FileDescriptor{};
+}
 
 }  // namespace
 
@@ -57,7 +82,7 @@ FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseco
     const Deadline deadline{timeout};
     for (;;) {
         if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-            return socket;
+            return trustedOnly(std::move(socket), path);
         }
         if (errno == EINTR) {
             continue;
@@ -67,7 +92,7 @@ FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseco
             socklen_t length = sizeof(error);
             if (waitFor(socket.get(), POLLOUT, deadline.remaining()) &&
                 ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-                return socket;
+                return trustedOnly(std::move(socket), path);
             }
             return FileDescriptor{};
         }

@@ -27,7 +27,9 @@ private:
 
 // Connects to the stream socket listening at path, waiting at most timeout
 // while its backlog is full. The socket is non-blocking: every later wait is
-// a poll with its own deadline. An invalid descriptor when nothing accepts.
+// a poll with its own deadline. An invalid descriptor when nothing accepts,
+// or when the listener runs as another user than this one and root (said
+// as a ZYN_DEBUG diagnostic).
 FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseconds timeout);
 
 // Waits until fd is ready for events or the time runs out; false on timeout.
