@@ -1,7 +1,8 @@
 // The host cost of one Normal and one Logical CAN trigger program, against a
 // device that takes every transfer at once, beside a baseline that makes only
 // the system calls the program cannot avoid: open, append and close of the
-// log file for every log line, one write() to a device for every transfer.
+// log file for every log line (with the fstat that keeps the log to regular
+// files), one write() to a device for every transfer.
 // Goal: each program within 1.25 times its baseline.
 //
 // Each iteration times one program run and one baseline run back to back
@@ -12,13 +13,14 @@
 //
 // System calls in one iteration, counted with strace -f (log file in the
 // same directory for both sides; the device is /dev/null):
-//   Normal   program:  203 openat, 203 close, 452 write (203 log, 249 device)
-//            baseline: 203 openat, 203 close, 452 write (203 log, 249 device)
-//   Logical  program:  226 openat, 226 close, 495 write (226 log, 269 device)
-//            baseline: 226 openat, 226 close, 495 write (226 log, 269 device)
+//   Normal   program:  203 openat, 203 fstat, 203 close, 452 write (203 log, 249 device)
+//            baseline: 203 openat, 203 fstat, 203 close, 452 write (203 log, 249 device)
+//   Logical  program:  226 openat, 226 fstat, 226 close, 495 write (226 log, 269 device)
+//            baseline: 226 openat, 226 fstat, 226 close, 495 write (226 log, 269 device)
 // plus two unlink outside the timed parts, which start both logs afresh.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,12 +164,15 @@ Workload record(vantrel::ModuleController& controller, Program program, const st
 }
 
 // The baseline: the same log lines appended to a file of its own in the same
-// directory, each with open, write and close as the log does, and one write()
-// to the device for every transfer.
+// directory, each with open, fstat, write and close as the log does (the
+// fstat is how the log writes into nothing but a regular file), and one
+// write() to the device for every transfer.
 void runBaseline(const Workload& workload, const std::string& log, int device,
                  const std::array<char, kRequestBytes>& request) {
     for (const std::string& line : workload.logLines) {
-        const int file = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int file = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        struct stat status {};
+        benchmark::DoNotOptimize(fstat(file, &status));
         benchmark::DoNotOptimize(write(file, line.data(), line.size()));
         close(file);
     }
