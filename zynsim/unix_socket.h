@@ -35,7 +35,9 @@ public:
     void suspend() { fd_.reset(); }
     void resume();  // throws SocketError
 
-    // The next pending connection, non-blocking; invalid if none.
+    // The next pending connection, non-blocking; invalid if none could be
+    // taken, with errno saying why (EAGAIN: none waiting; EMFILE: no
+    // descriptor left for it).
     UniqueFd accept() const;
 
 private:
