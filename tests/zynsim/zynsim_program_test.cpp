@@ -324,28 +324,43 @@ TEST_F(ZynsimProgramTest, ControlClientsPastTheCapAreRefused) {
     EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "a place became free";
 }
 
-// Answers that pile up unread: 20,000 register lists would be some 160 MB.
+// Answers that pile up unread, from either socket: 20,000 register lists
+// would be some 160 MB, 200,000 read replies some 7 MB.
 TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
+    struct Peer {
+        const char* name;
+        bool control;
+        std::string request;
+        int requests;
+    };
+    const std::vector<uint8_t> read = zynsim_test::readRequest(0x100, 16);
+    const std::vector<Peer> peers{{"control client", true, "{\"cmd\":\"registers\"}\n", 20000},
+                                  {"module client", false, std::string(read.begin(), read.end()), 200000}};
     auto process = start();
-    const UniqueFd greedy = zynsim::connectUnix(controlPath);
-    const std::string request = "{\"cmd\":\"registers\"}\n";
-    for (int k = 0; k < 20000; ++k) {
-        if (::send(greedy.get(), request.data(), request.size(), MSG_NOSIGNAL) < 0) {
-            break;  // disconnected
+    for (const Peer& peer : peers) {
+        const UniqueFd greedy = zynsim::connectUnix(peer.control ? controlPath : modulePath);
+        for (int k = 0; k < peer.requests; ++k) {
+            if (::send(greedy.get(), peer.request.data(), peer.request.size(), MSG_NOSIGNAL) < 0) {
+                break;  // disconnected
+            }
         }
+        // What was queued before the disconnection, then the end of the stream.
+        std::vector<char> chunk(64 * 1024);
+        std::size_t unread = 0;
+        ssize_t got = 0;
+        while ((got = ::recv(greedy.get(), chunk.data(), chunk.size(), 0)) > 0 &&
+               unread < 16 * zynsim::kMaxQueuedOutput) {
+            unread += static_cast<std::size_t>(got);
+        }
+        EXPECT_LE(got, 0) << peer.name << " still connected after " << unread << " bytes";
+        EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "the others are still served";
     }
-    // What was queued before the disconnection, then the end of the stream.
-    std::vector<char> chunk(64 * 1024);
-    std::size_t unread = 0;
-    ssize_t got = 0;
-    while ((got = ::recv(greedy.get(), chunk.data(), chunk.size(), 0)) > 0 && unread < 16 * zynsim::kMaxQueuedOutput) {
-        unread += static_cast<std::size_t>(got);
-    }
-    EXPECT_LE(got, 0) << "still connected after " << unread << " bytes";
-    EXPECT_EQ(control({{"cmd", "status"}})["ok"], true) << "the others are still served";
     process->signal(SIGTERM);
     EXPECT_EQ(process->exitCode(), 0);
-    EXPECT_NE(process->allErrors().find("control client left"), std::string::npos);
+    const std::string errors = process->allErrors();
+    for (const Peer& peer : peers) {
+        EXPECT_NE(errors.find(std::string("the ") + peer.name + " left"), std::string::npos) << errors;
+    }
 }
 
 // With its descriptors used up, zynsim waits for one to become free instead
