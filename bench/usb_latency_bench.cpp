@@ -1,6 +1,6 @@
-// The round trip of one zynReadModeDataAlt over USB: libZynlink.so on the
-// stand-in, through libusb and libftdi1, to the simulated module behind an
-// emulated FT232H that holds a short reply until its latency timer runs out.
+// The round trip of one zynReadModeDataAlt, and one bus-clocking set-up, over
+// USB: libZynlink.so on the stand-in, through libusb and libftdi1, to the
+// simulated module behind an emulated FT232H that holds a short reply until its latency timer runs out.
 // Once with the timer at its power-on 16 ms, as a host that never sets it
 // would leave it, once with the stand-in's setting. A read reply is always
 // short, so the timer sets the round trip.
@@ -19,7 +19,23 @@ namespace {
 constexpr std::uint32_t fieldAddress = 0x800405;
 constexpr std::uint32_t fieldBits = 3;
 
-void readRoundTrip(benchmark::State& state, bool latencyTimerAtPowerOn) {
+bool readField() {
+    std::uint32_t detail = 0;
+    std::uint32_t value = 0;
+    const bool done = zynReadModeDataAlt(fieldAddress, fieldBits, &detail, &value) == ZYN_OK;
+    benchmark::DoNotOptimize(value);
+    return done;
+}
+
+// Writes the clocking registers and reads them back until the module has
+// taken them: about twenty reads.
+bool setUpBusClocking() {
+    std::uint32_t actualBitRate = 0;
+    std::uint32_t quantaPerBit = 0;
+    return zynConfigureBusClocking(0, 500000, &actualBitRate, &quantaPerBit) == ZYN_OK;
+}
+
+void overUsb(benchmark::State& state, bool (*operation)(), bool latencyTimerAtPowerOn) {
     emulated_ftdi::UsbTestbed testbed;
     emulated_ftdi::ModuleModelPeer module;
     emulated_ftdi::EmulatedFtdiChip chip{testbed};
@@ -30,26 +46,23 @@ void readRoundTrip(benchmark::State& state, bool latencyTimerAtPowerOn) {
         return;
     }
     for (auto _ : state) {
-        std::uint32_t detail = 0;
-        std::uint32_t value = 0;
-        if (zynReadModeDataAlt(fieldAddress, fieldBits, &detail, &value) != ZYN_OK) {
-            state.SkipWithError("zynReadModeDataAlt failed");
+        if (!operation()) {
+            state.SkipWithError("the driver call failed");
             break;
         }
-        benchmark::DoNotOptimize(value);
     }
     state.counters["latency_timer_ms"] = static_cast<double>(chip.latencyTimer().count());
     zynDisconnect();
 }
 
-BENCHMARK_CAPTURE(readRoundTrip, latency_timer_at_power_on, true)
+BENCHMARK_CAPTURE(overUsb, read_latency_timer_at_power_on, readField, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(overUsb, read_latency_timer_set_on_open, readField, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_at_power_on, setUpBusClocking, true)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
-BENCHMARK_CAPTURE(readRoundTrip, latency_timer_set_on_open, false)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_set_on_open, setUpBusClocking, false)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
+    ->UseRealTime();
 
 }  // namespace
 
