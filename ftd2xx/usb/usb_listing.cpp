@@ -99,8 +99,12 @@ UsbListing::UsbListing() {
     for (ssize_t position = 0; position < count; ++position) {
         libusb_device* device = list[position];
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(device, &descriptor) < 0 ||
-            !filter->matchesIds(descriptor.idVendor, descriptor.idProduct)) {
+        if (libusb_get_device_descriptor(device, &descriptor) < 0) {
+            continue;
+        }
+        const bool idsMatch = filter->matchesIds(descriptor.idVendor, descriptor.idProduct);
+        // Other FTDI devices are only looked at closer for the diagnostics.
+        if (!idsMatch && (descriptor.idVendor != ftdiVendorId || !diagnosticsEnabled())) {
             continue;
         }
         const Location location = locationOf(device);
@@ -108,7 +112,7 @@ UsbListing::UsbListing() {
         const bool serialNeeded = filter->serial.has_value() || diagnosticsEnabled();
         const std::string serial = serialNeeded ? readSerial(device, descriptor, serialKnown) : "not read";
         const std::string label = describe(descriptor, location, serial);
-        if (filter->serial && (!serialKnown || serial != *filter->serial)) {
+        if (!idsMatch || (filter->serial && (!serialKnown || serial != *filter->serial))) {
             diagnostic("usb: skipped " + label + ": not " + usbDeviceVariable + "=" + std::getenv(usbDeviceVariable));
             continue;
         }
