@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 #include <thread>
 
 #include "usb_fixture.h"
@@ -24,6 +23,19 @@ std::size_t openFileDescriptors() {
         ++count;
     }
     ::closedir(folder);
+    return count;
+}
+
+// The emulation closes its end of a closed device's socket on its own
+// thread, a moment later: count once the number holds still.
+std::size_t settledFileDescriptors() {
+    std::size_t count = openFileDescriptors();
+    for (int same = 0, tries = 0; same < 3 && tries < 100; ++tries) {
+        std::this_thread::sleep_for(10ms);
+        const std::size_t now = openFileDescriptors();
+        same = now == count ? same + 1 : 0;
+        count = now;
+    }
     return count;
 }
 
@@ -142,13 +154,13 @@ TEST_F(Ftd2xxUsb, OpenAndCloseLeaveNoFileDescriptorBehind) {
     // The first open starts what libusb keeps for the process.
     openDevice();
     ASSERT_EQ(FT_Close(handle), FT_OK);
-    const std::size_t before = openFileDescriptors();
+    const std::size_t before = settledFileDescriptors();
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_EQ(FT_Open(0, &handle), FT_OK) << cycle;
         ASSERT_EQ(FT_Close(handle), FT_OK) << cycle;
     }
     handle = nullptr;
-    EXPECT_EQ(openFileDescriptors(), before);
+    EXPECT_EQ(settledFileDescriptors(), before);
     EXPECT_FALSE(chip.interfaceClaimed());
 }
 
@@ -164,6 +176,24 @@ TEST_F(Ftd2xxUsb, WritesArriveByteExact) {
         expected.insert(expected.end(), bytes.begin(), bytes.end());
     }
     EXPECT_EQ(chip.written(), expected);
+}
+
+TEST_F(Ftd2xxUsb, WriteThatTheChipDoesNotTakeEndsAtItsTimeout) {
+    EmulatedFtdiChip& chip = plug();
+    constexpr std::uint32_t timeoutMs = 100;
+    openDevice(timeoutMs);
+    chip.holdWrites(true);
+    std::vector<std::uint8_t> bytes = pattern(32);
+    std::uint32_t written = 0xFFFFFFFFu;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FT_Write(handle, bytes.data(), 32, &written), FT_OK);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds{timeoutMs});
+    EXPECT_EQ(written, 0u);
+    chip.holdWrites(false);
+    EXPECT_TRUE(chip.written().empty()) << "the cancelled write never left";
+    ASSERT_EQ(FT_Write(handle, bytes.data(), 32, &written), FT_OK);
+    EXPECT_EQ(written, 32u);
+    EXPECT_EQ(chip.written(), bytes);
 }
 
 TEST_F(Ftd2xxUsb, ReadsAreByteExactAroundPacketBoundaries) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <list>
-#include <numeric>
 #include <vector>
 
 #include "d2xx/d2xx.h"

@@ -139,6 +139,9 @@ EmulatedFtdiChip::~EmulatedFtdiChip() {
     for (Urb& urb : inFlight_) {
         urb.release();
     }
+    for (Urb& urb : heldWrites_) {
+        urb.release();
+    }
     for (Urb& urb : completed_) {
         urb.release();
     }
@@ -206,10 +209,12 @@ void EmulatedFtdiChip::unplug() {
         plugged_ = false;
         claimed_ = false;
         serialDriverBound_ = false;
-        for (Urb& urb : inFlight_) {
-            urb.status = deviceGoneStatus;
+        for (std::list<Urb>* waiting : {&inFlight_, &heldWrites_}) {
+            for (Urb& urb : *waiting) {
+                urb.status = deviceGoneStatus;
+            }
+            completed_.splice(completed_.end(), *waiting);
         }
-        completed_.splice(completed_.end(), inFlight_);
     }
     changed_.notify_all();
     umockdev_testbed_remove_device(testbed_.get(), syspath_.c_str());
@@ -455,16 +460,10 @@ void EmulatedFtdiChip::handleSubmit(UMockdevIoctlClient* client) {
     }
     {
         const std::lock_guard guard{lock_};
-        if (urb.endpoint == outEndpoint) {
-            const std::span<const std::uint8_t> bytes{buffer->data, static_cast<std::size_t>(buffer->data_len)};
-            if (peer_ != nullptr) {
-                std::vector<std::uint8_t> answer;
-                peer_->receive(bytes, answer);
-                toHost_.insert(toHost_.end(), answer.begin(), answer.end());
-            } else {
-                written_.insert(written_.end(), bytes.begin(), bytes.end());
-            }
-            pending.filled = bytes.size();
+        if (urb.endpoint == outEndpoint && writesHeld_) {
+            heldWrites_.push_back(pending);
+        } else if (urb.endpoint == outEndpoint) {
+            takeWrite(pending);
             completed_.push_back(pending);
         } else {
             inFlight_.push_back(pending);
@@ -474,21 +473,50 @@ void EmulatedFtdiChip::handleSubmit(UMockdevIoctlClient* client) {
     complete(client, 0);
 }
 
+void EmulatedFtdiChip::takeWrite(Urb& urb) {
+    const std::span<const std::uint8_t> bytes{urb.buffer->data, static_cast<std::size_t>(urb.buffer->data_len)};
+    if (peer_ != nullptr) {
+        std::vector<std::uint8_t> answer;
+        peer_->receive(bytes, answer);
+        toHost_.insert(toHost_.end(), answer.begin(), answer.end());
+    } else {
+        written_.insert(written_.end(), bytes.begin(), bytes.end());
+    }
+    urb.filled = bytes.size();
+}
+
+void EmulatedFtdiChip::holdWrites(bool hold) {
+    {
+        const std::lock_guard guard{lock_};
+        writesHeld_ = hold;
+        if (!hold) {
+            for (Urb& urb : heldWrites_) {
+                takeWrite(urb);
+            }
+            completed_.splice(completed_.end(), heldWrites_);
+        }
+    }
+    changed_.notify_all();
+}
+
 void EmulatedFtdiChip::handleDiscard(UMockdevIoctlClient* client) {
     const unsigned long address = as<unsigned long>(umockdev_ioctl_client_get_arg(client));
     const std::lock_guard guard{lock_};
     progress(Clock::now());
-    const auto found = std::find_if(inFlight_.begin(), inFlight_.end(),
-                                    [&](const Urb& urb) { return urb.clientAddress == address; });
-    if (found == inFlight_.end()) {
-        // Already complete (or never submitted): the kernel refuses too.
-        complete(client, -1, EINVAL);
-        return;
+    for (std::list<Urb>* waiting : {&inFlight_, &heldWrites_}) {
+        const auto found = std::find_if(waiting->begin(), waiting->end(),
+                                        [&](const Urb& urb) { return urb.clientAddress == address; });
+        if (found != waiting->end()) {
+            // What arrived before the cancel stays in the buffer, as on a
+            // real bus; a held write took nothing.
+            found->status = discardedStatus;
+            completed_.splice(completed_.end(), *waiting, found);
+            complete(client, 0);
+            return;
+        }
     }
-    // What arrived before the cancel stays in the buffer, as on a real bus.
-    found->status = discardedStatus;
-    completed_.splice(completed_.end(), inFlight_, found);
-    complete(client, 0);
+    // Already complete (or never submitted): the kernel refuses too.
+    complete(client, -1, EINVAL);
 }
 
 void EmulatedFtdiChip::handleReap(UMockdevIoctlClient* client) {

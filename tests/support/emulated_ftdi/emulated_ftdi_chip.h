@@ -76,6 +76,9 @@ public:
     std::vector<std::uint8_t> written() const;
     std::size_t bytesWaitingForHost() const;
 
+    // While held, the chip takes no data from the host (its FIFO is full);
+    // letting go takes what waited.
+    void holdWrites(bool hold);
     // A silent chip sends no status-only packets when it has nothing.
     void setSilent(bool silent);
     // While held, the latency timer keeps its power-on value whatever the
@@ -100,6 +103,8 @@ private:
     void handleSubmit(_UMockdevIoctlClient* client);
     void handleReap(_UMockdevIoctlClient* client);
     void handleDiscard(_UMockdevIoctlClient* client);
+    // Hands a write to the peer, or keeps it; under lock_.
+    void takeWrite(Urb& urb);
     void handleKernelDriverRequest(_UMockdevIoctlClient* client);
     void handleGetDriver(_UMockdevIoctlClient* client);
     void handleInterface(_UMockdevIoctlClient* client, bool claim);
@@ -127,11 +132,13 @@ private:
     std::vector<std::uint8_t> written_;
     std::deque<std::uint8_t> toHost_;
     std::list<Urb> inFlight_;   // IN URBs waiting for data, in submission order
+    std::list<Urb> heldWrites_;  // OUT URBs while writes are held
     std::list<Urb> completed_;  // URBs ready to be reaped, in completion order
     std::vector<ControlRequest> controlRequests_;
     std::chrono::milliseconds latencyTimer_{defaultLatencyTimer};
     std::chrono::steady_clock::time_point lastPacketAt_;
     bool silent_{false};
+    bool writesHeld_{false};
     bool latencyHeld_{false};
     bool claimed_{false};
     bool serialDriverBound_;
