@@ -47,6 +47,11 @@ FT_STATUS FtdiDevice::failed(const char* what, int libusbError) {
     return FT_IO_ERROR;
 }
 
+FT_STATUS FtdiDevice::failedRequest(const char* what) {
+    diagnostic(std::string{"usb: "} + what + " " + label_ + " failed: " + ftdi_get_error_string(context_.get()));
+    return FT_IO_ERROR;
+}
+
 FT_STATUS FtdiDevice::setTimeouts(Timeouts timeouts) {
     if (const FT_STATUS status = usable(); status != FT_OK) {
         return status;
@@ -61,7 +66,7 @@ FT_STATUS FtdiDevice::purgeReceive() {
     }
     pending_.clear();
     if (ftdi_tciflush(context_.get()) < 0) {
-        return failed("receive purge of", LIBUSB_ERROR_IO);
+        return failedRequest("receive purge of");
     }
     return FT_OK;
 }
@@ -71,7 +76,7 @@ FT_STATUS FtdiDevice::purgeTransmit() {
         return status;
     }
     if (ftdi_tcoflush(context_.get()) < 0) {
-        return failed("transmit purge of", LIBUSB_ERROR_IO);
+        return failedRequest("transmit purge of");
     }
     return FT_OK;
 }

@@ -15,9 +15,11 @@
 namespace ftd2xx {
 
 // The chip holds a reply shorter than a packet until its latency timer runs
-// out (16 ms from power-on). Every read of the driver waits for a short
-// reply, so the timer is set as low as FTDI's own D2XX allows on every chip
-// type, 2 ms; at 1 ms some older chips misbehave, and the gain is small.
+// out (16 ms from power-on), and every read of the driver waits for such a
+// reply. 2 ms is the lowest value FTDI's own D2XX accepts, so the module sees
+// the same timing under either library; 1 ms would save one more millisecond
+// per read but doubles the status-only packets an idle chip sends while a
+// read waits.
 inline constexpr std::chrono::milliseconds latencyTimer{2};
 
 class FtdiDevice final : public Device {
@@ -39,6 +41,8 @@ private:
     // Reports a failed USB call and returns its status; a vanished device
     // stays failed.
     FT_STATUS failed(const char* what, int libusbError);
+    // The same for a request that libftdi made, with libftdi's text.
+    FT_STATUS failedRequest(const char* what);
 
     FtdiContextPtr context_;  // null once closed
     std::string label_;
