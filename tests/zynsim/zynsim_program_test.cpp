@@ -118,12 +118,20 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800410"}, {"width", 24}}),
               (json{{"ok", true}, {"value", 0xABCDEF}}));
     EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
-    const json requests = control({{"cmd", "requests"}});
-    ASSERT_EQ(requests["requests"].size(), 2U);
-    EXPECT_EQ(requests["requests"][0],
-              (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24}, {"value", 0xABCDEF}}));
-    EXPECT_EQ(requests["requests"][1],
-              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}}));
+    json requests = control({{"cmd", "requests"}})["requests"];
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_LE(requests[0]["time"], requests[1]["time"]);
+    for (json& request : requests) {
+        request.erase("time");
+    }
+    EXPECT_EQ(requests[0], (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24},
+                                 {"value", 0xABCDEF}, {"number", 1}}));
+    EXPECT_EQ(requests[1],
+              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}, {"number", 2}}));
+    // Only the later ones, for a reader that has seen the first.
+    const json later = control({{"cmd", "requests"}, {"after", 1}})["requests"];
+    ASSERT_EQ(later.size(), 1U);
+    EXPECT_EQ(later[0]["number"], 2);
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
 
     EXPECT_EQ(control({{"cmd", "clear-requests"}})["ok"], true);
