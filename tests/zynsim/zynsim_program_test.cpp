@@ -10,12 +10,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/zynsim/control_line.h"
@@ -32,6 +35,9 @@ using zynsim_test::ZynsimProcess;
 constexpr int kReplyPatienceMs = 5000;
 // How long a withheld reply is waited for before the test takes it as absent.
 constexpr int kSilenceMs = 200;
+// A watcher is fed a write this often, this many times at most, until it shows one.
+constexpr int kWriteIntervalMs = 50;
+constexpr std::uint32_t kPatienceWrites = 200;
 
 std::string makeTempDir() {
     std::string pattern = "/tmp/zynsim-test-XXXXXX";
@@ -327,10 +333,65 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
                              "no-answer", "short-reply", "wrong-tag", "drop-connection", "clear-requests", "reset"}) {
         EXPECT_NE(text.find(word), std::string::npos) << word;
     }
-    ZynsimProcess nothing({});
-    EXPECT_NE(nothing.exitCode().value_or(0), 0);
-    ZynsimProcess sendWithoutControl({"--send", "{}"});
-    EXPECT_NE(sendWithoutControl.exitCode().value_or(0), 0);
+    ZynsimProcess version({"--version"});
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_EQ(version.allOutput().rfind("zynsim ", 0), 0U);
+
+    // Every mistake on the command line: exit code 2, a "zynsim:" message and,
+    // for a slip of the keyboard, the option or command meant.
+    const struct {
+        std::vector<std::string> arguments;
+        const char* hint;
+    } mistakes[] = {
+        {{}, "nothing to do"},
+        {{"--send", "{}"}, "--send requires --control"},
+        {{"--sokcet", "x"}, "did you mean '--socket'?"},
+        {{"--control", "x", "wacth"}, "did you mean 'watch'?"},
+        {{"--control", "x", "requests", "--prety"}, "did you mean '--pretty'?"},
+        {{"--socket"}, "--socket"},
+    };
+    for (const auto& mistake : mistakes) {
+        ZynsimProcess run(mistake.arguments);
+        EXPECT_EQ(run.exitCode(), 2) << mistake.hint;
+        const std::string errors = run.allErrors();
+        EXPECT_EQ(errors.rfind("zynsim: ", 0), 0U) << errors;
+        EXPECT_NE(errors.find(mistake.hint), std::string::npos) << errors;
+    }
+}
+
+TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
+    auto server = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    sendBytes(link, zynsim_test::writeRequest(0x800244, 2, 1U));
+    sendBytes(link, zynsim_test::readRequest(0x30, 16));
+    ASSERT_EQ(receiveBytes(link, 36).size(), 36U);
+
+    ZynsimProcess pretty({"--control", controlPath, "requests", "--pretty"});
+    EXPECT_EQ(pretty.exitCode(), 0);
+    const std::string lines = pretty.allOutput();
+    // The time varies; the rest of each line is fixed.
+    const auto second = lines.find('\n') + 1;
+    EXPECT_EQ(lines.substr(lines.find(')'), second - lines.find(')')), ")  W  0x800244    2  0x1\n") << lines;
+    EXPECT_EQ(lines.substr(lines.find(')', second)), ")  R  0x000030   16  snapshot=1          HardwareSerialNum[0]\n")
+        << lines;
+
+    // The watcher shows only what arrives after it starts: writes go on
+    // until it shows one.
+    ZynsimProcess watch({"--control", controlPath, "watch"});
+    std::atomic<bool> shown{false};
+    std::thread writer([&] {
+        for (std::uint32_t n = 0; !shown && n < kPatienceWrites; ++n) {
+            sendBytes(link, zynsim_test::writeRequest(0x800500, 8, 0x5A));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWriteIntervalMs));
+        }
+    });
+    EXPECT_TRUE(watch.waitForLine("("));
+    shown = true;
+    writer.join();
+    watch.signal(SIGINT);
+    EXPECT_EQ(watch.exitCode(), 0);
+    const std::string watched = watch.allOutput();
+    EXPECT_EQ(watched.find("0x800244"), std::string::npos) << watched;
 }
 
 }  // namespace
