@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
@@ -38,11 +39,6 @@ constexpr int kSilenceMs = 200;
 // A watcher is fed a write this often, this many times at most, until it shows one.
 constexpr int kWriteIntervalMs = 50;
 constexpr std::uint32_t kPatienceWrites = 200;
-
-std::string makeTempDir() {
-    std::string pattern = "/tmp/zynsim-test-XXXXXX";
-    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-}
 
 void sendBytes(const UniqueFd& fd, const std::vector<std::uint8_t>& bytes) {
     ASSERT_EQ(::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
@@ -79,11 +75,9 @@ bool closedByPeer(const UniqueFd& fd) {
 
 class ZynsimProgramTest : public ::testing::Test {
 protected:
-    std::string dir = makeTempDir();
-    std::string modulePath = dir + "/module.sock";
-    std::string controlPath = dir + "/control.sock";
-
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test_support::TempDirectory directory{"zynsim-test"};
+    std::string modulePath = directory.file("module.sock");
+    std::string controlPath = directory.file("control.sock");
 
     std::unique_ptr<ZynsimProcess> start() {
         auto process = std::make_unique<ZynsimProcess>(
@@ -102,7 +96,6 @@ protected:
 };
 
 TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) {
-    ASSERT_FALSE(dir.empty());
     auto process = start();
     struct stat status {};
     ASSERT_EQ(::stat(modulePath.c_str(), &status), 0);
@@ -151,7 +144,6 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
 // A write has no answer: what the control socket shows right after it must
 // already include it. Requests and registers are shown by register name.
 TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
-    ASSERT_FALSE(dir.empty());
     auto process = start();
     const UniqueFd link = zynsim::connectUnix(modulePath);
     constexpr std::uint32_t kTsPhrase3Instance2 = 0x800CAF | (2U << 17);
@@ -299,7 +291,7 @@ TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
     std::filesystem::remove(modulePath);
 
     auto running = start();
-    ZynsimProcess second({"--socket", modulePath, "--control", dir + "/other.sock"});
+    ZynsimProcess second({"--socket", modulePath, "--control", directory.file("other.sock")});
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_NE(second.allErrors().find("in use"), std::string::npos);
     EXPECT_TRUE(zynsim::connectUnix(modulePath));  // the first still serves
