@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "zynsim/module_socket_owner.h"
 #include "zynsim/unix_socket.h"
 
 namespace zynsim {
@@ -57,6 +58,14 @@ bool receiveLine(const UniqueFd& fd, std::string& buffer, std::string& line) {
 }  // namespace
 
 std::optional<ControlConnection> ControlConnection::open(const std::string& controlPath, std::ostream& err) {
+    if (const auto owner = moduleSocketOwner(controlPath)) {
+        err << "zynsim: " << controlPath << " is the module socket of zynsim (pid " << owner->pid
+            << "), not its control socket: "
+            << (owner->controlPath.empty() ? "that zynsim was started without --control"
+                                           : "give --control " + owner->controlPath)
+            << '\n';
+        return std::nullopt;
+    }
     try {
         return ControlConnection(controlPath, connectUnix(controlPath));
     } catch (const SocketError& error) {
@@ -68,7 +77,7 @@ std::optional<ControlConnection> ControlConnection::open(const std::string& cont
 std::optional<std::string> ControlConnection::ask(const std::string& line, std::ostream& err) {
     std::string answer;
     if (!sendAll(fd_, line + "\n") || !receiveLine(fd_, buffer_, answer)) {
-        err << "zynsim: no answer from " << path_ << " (is it the control socket, not the module socket?)\n";
+        err << "zynsim: no answer from " << path_ << '\n';
         return std::nullopt;
     }
     return answer;

@@ -279,6 +279,20 @@ TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
     EXPECT_EQ(code, 2);
 }
 
+TEST_F(ZynsimProgramTest, AClientPointedAtTheModuleSocketSaysSoAndLeavesTheLinkAlone) {
+    auto server = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    ASSERT_TRUE(readWord(link, 0x800400));
+    for (const char* command : {"requests", "watch"}) {
+        ZynsimProcess client({"--control", modulePath, command});
+        EXPECT_EQ(client.exitCode(), 2) << command;
+        const std::string errors = client.allErrors();
+        EXPECT_NE(errors.find("is the module socket"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("give --control " + controlPath), std::string::npos) << errors;
+    }
+    EXPECT_TRUE(readWord(link, 0x800400));  // still the driver's link
+}
+
 TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
     { std::ofstream(modulePath) << "keep me"; }
     ZynsimProcess onFile({"--socket", modulePath, "--control", controlPath});
