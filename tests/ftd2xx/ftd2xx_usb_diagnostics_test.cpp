@@ -33,6 +33,8 @@ TEST(Ftd2xxUsbDiagnostics, GoToStandardErrorOnlyWhenAsked) {
                                 "not ZYN_USB_DEVICE=0403:6014\n"),
                       Not(HasSubstr("found 0403:6001")),
                       HasSubstr("libftd2xx: usb: listed 1 device\n"),
+                      HasSubstr("libftd2xx: usb: cannot open 0403:6014 serial FT5ZYN01 at bus 1 port 1: "
+                                "unable to claim usb device"),
                       HasSubstr("libftd2xx: usb: opened 0403:6014 serial FT5ZYN01 at bus 1 port 1\n"),
                       HasSubstr("failed: No such device (it may have been disconnected)\n"),
                       HasSubstr("libftd2xx: usb: ZYN_USB_DEVICE=0403:x: vendor and product are hexadecimal")));

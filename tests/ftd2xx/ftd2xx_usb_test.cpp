@@ -138,6 +138,17 @@ TEST_F(Ftd2xxUsb, OpenSetsTheChipUpAndCloseGivesItBack) {
     EXPECT_TRUE(chip.boundToSerialDriver()) << "the serial port comes back";
 }
 
+TEST_F(Ftd2xxUsb, ChipHeldByAnotherProgramIsListedButNotOpened) {
+    EmulatedFtdiChip& chip = plug();
+    chip.setHeldByAnotherProgram(true);
+    EXPECT_EQ(listedCount(), 1u);
+    EXPECT_EQ(FT_Open(0, &handle), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(handle, nullptr);
+    chip.setHeldByAnotherProgram(false);
+    openDevice();
+    EXPECT_TRUE(chip.interfaceClaimed());
+}
+
 TEST_F(Ftd2xxUsb, ReceivePurgeDropsWhatWaitsInTheChipAndInTheStandIn) {
     EmulatedFtdiChip& chip = plug();
     openDevice(50);

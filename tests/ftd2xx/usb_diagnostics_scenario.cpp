@@ -1,6 +1,6 @@
 // A session that meets each event of the stand-in's diagnostics once:
-// listing (with a second device the filter leaves out), open, a pulled
-// cable, close, a malformed filter. The diagnostics test runs it with and
+// listing (with a second device the filter leaves out), an open refused as
+// busy, open, a pulled cable, close, a malformed filter. The diagnostics test runs it with and
 // without ZYN_DEBUG, which the stand-in reads once per process.
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +33,11 @@ int main(int, char** argv) {
         return fail("listing");
     }
     FT_HANDLE handle = nullptr;
+    module.setHeldByAnotherProgram(true);
+    if (FT_Open(0, &handle) == FT_OK) {
+        return fail("the busy open");
+    }
+    module.setHeldByAnotherProgram(false);
     if (FT_Open(0, &handle) != FT_OK) {
         return fail("open");
     }

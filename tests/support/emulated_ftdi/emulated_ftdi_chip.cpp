@@ -185,6 +185,11 @@ std::chrono::milliseconds EmulatedFtdiChip::latencyTimer() const {
     return latencyTimer_;
 }
 
+void EmulatedFtdiChip::setHeldByAnotherProgram(bool held) {
+    const std::lock_guard guard{lock_};
+    heldElsewhere_ = held;
+}
+
 std::vector<ControlRequest> EmulatedFtdiChip::controlRequests() const {
     const std::lock_guard guard{lock_};
     return controlRequests_;
@@ -276,7 +281,7 @@ void EmulatedFtdiChip::handleInterface(UMockdevIoctlClient* client, bool claim) 
     const std::lock_guard guard{lock_};
     if (interface != 0) {
         complete(client, -1, EINVAL);
-    } else if (claim && serialDriverBound_) {
+    } else if (claim && (serialDriverBound_ || heldElsewhere_)) {
         complete(client, -1, EBUSY);
     } else if (!claim && !claimed_) {
         complete(client, -1, EINVAL);
@@ -296,7 +301,7 @@ void EmulatedFtdiChip::handleGetDriver(UMockdevIoctlClient* client) {
     const std::lock_guard guard{lock_};
     if (driver.interface != 0) {
         complete(client, -1, EINVAL);
-    } else if (claimed_) {
+    } else if (claimed_ || heldElsewhere_) {
         std::snprintf(driver.driver, sizeof driver.driver, "usbfs");
         complete(client, 0);
     } else if (serialDriverBound_) {

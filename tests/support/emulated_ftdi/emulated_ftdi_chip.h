@@ -86,6 +86,10 @@ public:
     void holdLatencyTimer(bool hold);
     std::chrono::milliseconds latencyTimer() const;
 
+    // While set, another program holds the interface: claiming it is refused
+    // as busy.
+    void setHeldByAnotherProgram(bool held);
+
     std::vector<ControlRequest> controlRequests() const;
     bool interfaceClaimed() const;
     bool boundToSerialDriver() const;
@@ -141,6 +145,7 @@ private:
     bool writesHeld_{false};
     bool latencyHeld_{false};
     bool claimed_{false};
+    bool heldElsewhere_{false};
     bool serialDriverBound_;
     bool plugged_{true};
 };
