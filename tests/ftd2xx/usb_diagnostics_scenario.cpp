@@ -1,7 +1,7 @@
-// A session that meets each event of the stand-in's diagnostics once:
-// listing (with a second device the filter leaves out), an open refused as
-// busy, open, a pulled cable, close, a malformed filter. The diagnostics test runs it with and
-// without ZYN_DEBUG, which the stand-in reads once per process.
+// One run that meets each event of the stand-in's diagnostics once: listing
+// (with a second device the filter leaves out), an open refused as busy,
+// open, a pulled cable, close, a malformed filter. The diagnostics test runs
+// it with and without ZYN_DEBUG, which the stand-in reads once per process.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
