@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <tuple>
 
 #include "ftd2xx/diagnostics.h"
@@ -66,25 +65,37 @@ std::string readSerial(libusb_device* device, const libusb_device_descriptor& de
     return std::string{text.begin(), text.begin() + length};
 }
 
-std::optional<DeviceFilter> configuredFilter() {
+std::string configuredFilterText() {
     const char* text = std::getenv(usbDeviceVariable);
-    const ParsedFilter parsed = parseDeviceFilter(text != nullptr ? text : "");
-    if (!parsed.filter) {
-        diagnostic("usb: " + parsed.error + "; listing no device");
+    return text != nullptr ? text : "";
+}
+
+// Why libftdi could not start: libusb's own answer.
+std::string whyLibusbFails() {
+    libusb_context* probe = nullptr;
+    const int result = libusb_init(&probe);
+    if (result < 0) {
+        return libusb_strerror(result);
     }
-    return parsed.filter;
+    libusb_exit(probe);
+    return "libftdi could not set up its context";
 }
 
 }  // namespace
 
 UsbListing::UsbListing() {
-    const std::optional<DeviceFilter> filter = configuredFilter();
-    if (!filter) {
+    const std::string filterText = configuredFilterText();
+    const ParsedFilter parsed = parseDeviceFilter(filterText);
+    if (!parsed.filter) {
+        diagnostic("usb: " + parsed.error + "; listing no device");
         return;
     }
+    const DeviceFilter& filter = *parsed.filter;
     context_.reset(ftdi_new());
     if (!context_) {
-        diagnostic("usb: cannot start libusb; no USB devices");
+        if (diagnosticsEnabled()) {
+            diagnostic("usb: cannot start libusb (" + whyLibusbFails() + "); no USB devices");
+        }
         return;
     }
     libusb_device** list = nullptr;
@@ -102,18 +113,18 @@ UsbListing::UsbListing() {
         if (libusb_get_device_descriptor(device, &descriptor) < 0) {
             continue;
         }
-        const bool idsMatch = filter->matchesIds(descriptor.idVendor, descriptor.idProduct);
+        const bool idsMatch = filter.matchesIds(descriptor.idVendor, descriptor.idProduct);
         // Other FTDI devices are only looked at closer for the diagnostics.
         if (!idsMatch && (descriptor.idVendor != ftdiVendorId || !diagnosticsEnabled())) {
             continue;
         }
         const Location location = locationOf(device);
         bool serialKnown = false;
-        const bool serialNeeded = filter->serial.has_value() || diagnosticsEnabled();
+        const bool serialNeeded = filter.serial.has_value() || diagnosticsEnabled();
         const std::string serial = serialNeeded ? readSerial(device, descriptor, serialKnown) : "not read";
         const std::string label = describe(descriptor, location, serial);
-        if (!idsMatch || (filter->serial && (!serialKnown || serial != *filter->serial))) {
-            diagnostic("usb: skipped " + label + ": not " + usbDeviceVariable + "=" + std::getenv(usbDeviceVariable));
+        if (!idsMatch || (filter.serial && (!serialKnown || serial != *filter.serial))) {
+            diagnostic("usb: skipped " + label + ": not " + usbDeviceVariable + "=" + filterText);
             continue;
         }
         diagnostic("usb: found " + label);
