@@ -134,6 +134,8 @@ EmulatedFtdiChip::EmulatedFtdiChip(UsbTestbed& testbed, ChipIdentity identity)
 
 EmulatedFtdiChip::~EmulatedFtdiChip() {
     unplug();
+    // A device left open would still send its calls here.
+    g_signal_handlers_disconnect_by_data(handler_, this);
     umockdev_testbed_detach_ioctl(testbed_.get(), devnode_.c_str(), nullptr);
     g_object_unref(handler_);
     for (Urb& urb : inFlight_) {
