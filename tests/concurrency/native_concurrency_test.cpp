@@ -10,12 +10,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/native_methods.h"
 #include "tests/zynsim/zynsim_process.h"
@@ -68,10 +68,7 @@ bool callTheDriverUntil(const std::atomic<bool>& done) {
 class ConcurrentNativeCalls : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zyn-threads-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        const std::string modulePath = dir_ + "/module.sock";
+        const std::string modulePath = dir_.file("module.sock");
         process_ = std::make_unique<zynsim_test::ZynsimProcess>(std::vector<std::string>{"--socket", modulePath});
         ASSERT_TRUE(process_->waitUntilListening());
         ::setenv("ZYN_SIMULATOR", modulePath.c_str(), 1);
@@ -80,11 +77,10 @@ protected:
         zynDisconnect();
         ::unsetenv("ZYN_SIMULATOR");
         process_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
 private:
-    std::string dir_;
+    test_support::TempDirectory dir_{"zyn-threads"};
     std::unique_ptr<zynsim_test::ZynsimProcess> process_;
 };
 

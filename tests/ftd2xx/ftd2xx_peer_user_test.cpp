@@ -2,19 +2,18 @@
 // Listening as another user takes root, so the test runs only as root.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "d2xx/d2xx.h"
 #include "ftd2xx/diagnostics.h"
 #include "ftd2xx/transport_selection.h"
+#include "tests/support/temp_directory.h"
 
 namespace ftd2xx_test {
 namespace {
@@ -52,14 +51,17 @@ public:
     bool listening() const { return listening_; }
 
 private:
-    // Runs in the child: only calls that are safe after fork.
+    // Runs in the child: only calls that are safe after fork. The socket is
+    // bound before the user changes, so that the test's private temporary
+    // directory needs no opening up; the listener's user is the one that
+    // calls listen().
     static void listenAs(const std::string& path, int ready) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0 ||
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0) {
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0 || ::listen(fd, 4) != 0) {
             return;
         }
         const char byte = 1;
@@ -76,11 +78,8 @@ TEST(Ftd2xxPeerUser, ASimulatorOfAnotherUserIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "listening as another user needs root";
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "zyn-peer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path shared{pattern};
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);  // a shared directory, as /tmp is
-    const std::string path = (shared / "module.sock").string();
+    const test_support::TempDirectory directory{"zyn-peer"};
+    const std::string path = directory.file("module.sock");
     ::setenv("ZYN_DEBUG", "1", 1);
     ::setenv(ftd2xx::simulatorVariable, path.c_str(), 1);
     {
@@ -102,7 +101,6 @@ TEST(Ftd2xxPeerUser, ASimulatorOfAnotherUserIsRefused) {
     }
     ::unsetenv(ftd2xx::simulatorVariable);
     ::unsetenv("ZYN_DEBUG");
-    std::filesystem::remove_all(shared);
 }
 
 }  // namespace

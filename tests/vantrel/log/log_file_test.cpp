@@ -12,23 +12,30 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 
-#include "tests/vantrel/log/scratch_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-using log_test::contentsOf;
+std::string contentsOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
 
 class LogFile : public testing::Test {
 protected:
-    log_test::ScratchDirectory scratch_{"log-file"};
+    test_support::TempDirectory scratch_{"log-file"};
     const fs::path& directory_ = scratch_.path();
-    std::string path_ = (directory_ / "Vantrel.log").string();
+    std::string path_ = scratch_.file("Vantrel.log");
 };
 
 // Something other than a regular file at the log path takes no line.

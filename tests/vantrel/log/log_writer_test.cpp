@@ -5,27 +5,39 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "tests/vantrel/log/scratch_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace vantrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-using log_test::contentsOf;
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
 
 // Each test writes into a fresh directory of its own and puts the library's
 // own path back afterwards.
 class LogWriter : public testing::Test {
 protected:
-    LogWriter() : savedPath_(logFilePath()) { setLogFilePath(file_.string()); }
-    ~LogWriter() override { setLogFilePath(savedPath_); }
+    void SetUp() override {
+        savedPath_ = logFilePath();
+        file_ = directory_.path() / "Vantrel.log";
+        setLogFilePath(file_.string());
+    }
+    void TearDown() override {
+        setLogFilePath(savedPath_);
+    }
 
-    log_test::ScratchDirectory scratch_{"log-writer"};
-    const fs::path& directory_ = scratch_.path();
-    fs::path file_ = directory_ / "Vantrel.log";
+    test_support::TempDirectory directory_{"log-writer"};
+    fs::path file_;
 
 private:
     std::string savedPath_;
@@ -66,12 +78,12 @@ TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
 }
 
 TEST_F(LogWriter, MissingDirectoryDropsEveryLineAndCreatesNothing) {
-    const fs::path missing = directory_ / "OrvexApplications" / "DRAVIK" / "Temp";
+    const fs::path missing = directory_.path() / "OrvexApplications" / "DRAVIK" / "Temp";
     setLogFilePath((missing / "Vantrel.log").string());
     logMessage("zynWrite", "dropped", LogKind::plain);
     logMessage("startFSM", "UnknownError", LogKind::error);
     deleteLogFile();
-    EXPECT_FALSE(fs::exists(directory_ / "OrvexApplications"));
+    EXPECT_FALSE(fs::exists(directory_.path() / "OrvexApplications"));
 }
 
 TEST_F(LogWriter, DeleteRemovesTheFileAndIgnoresAMissingOne) {
