@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 constexpr int kThreads = 4;
 constexpr int kRounds = 50;
 constexpr jint kSerialNumberSelector = 1;
+constexpr std::chrono::microseconds kDriverPause{200};
 
 // The results of one round of calls, compared as a whole.
 using Results = std::vector<std::int64_t>;
@@ -61,6 +63,9 @@ bool callTheDriverUntil(const std::atomic<bool>& done) {
         static_cast<void>(zynReadModeDataAlt(0x100, 16, &detail, &value));
         std::array<std::uint16_t, 2> version{};
         versionsRight = versionsRight && zynGetDllVersion(version.data()) == ZYN_OK && version[0] == 1;
+        // Now and then, not in a tight loop that would hold the lock for
+        // most of the run.
+        std::this_thread::sleep_for(kDriverPause);
     }
     return versionsRight;
 }
