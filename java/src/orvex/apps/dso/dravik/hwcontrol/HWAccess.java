@@ -7,7 +7,9 @@ package orvex.apps.dso.dravik.hwcontrol;
  * {@link #nConnectToHW()}, which leaves the link open. Failures come back as
  * {@code false} or {@code -1}; the details are in the log file
  * {@code $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log}, which is started
- * anew each time the library loads. Calls must not overlap: issue one at a time.
+ * anew each time the library loads. The module takes one call at a time: calls
+ * from several threads are run one after the other, each waiting for the one
+ * before (a clocking query holds the others for its 2 to 3 seconds).
  */
 public final class HWAccess {
     static {
