@@ -5,6 +5,8 @@
 namespace zynlink {
 namespace {
 
+namespace field = module_map::field;
+
 enum class BandTest { atLeast, exactly };
 
 // A rate band: the rates it takes, the step its rates are rounded to (none
@@ -102,15 +104,15 @@ BusClocking computeBusClocking(std::uint32_t requestedBitRate) noexcept {
 std::array<ClockingWrite, clockingWriteCount> clockingWrites(const BusClocking& clocking,
                                                              std::uint32_t requestedBitRate) noexcept {
     return {{
-        {clockingBracket, bracketOpen},
-        {clockingPrescaler, clocking.prescaler},
-        {clockingRequestedRate, requestedBitRate},
-        {clockingActualRate, clocking.actualBitRate},
-        {clockingQuanta, clocking.quantaPerBit},
-        {clockingMultiplier, clocking.multiplierWord},
-        {clockingRange, clocking.rangeCode},
-        {clockingFixed, clockingFixedValue},
-        {clockingRatio, clocking.ratioCode},
+        {field::ClockingUpdate, bracketOpen},
+        {field::ClockingPrescaler, clocking.prescaler},
+        {field::ClockingRequestedRate, requestedBitRate},
+        {field::ClockingActualRate, clocking.actualBitRate},
+        {field::ClockingQuanta, clocking.quantaPerBit},
+        {field::ClockingMultiplier, clocking.multiplierWord},
+        {field::ClockingRange, clocking.rangeCode},
+        {field::ClockingFixed, clockingFixedValue},
+        {field::ClockingRatio, clocking.ratioCode},
     }};
 }
 

@@ -79,7 +79,7 @@ TEST(BusClockingWrites, NineRegistersInTheirOrderAndWidths) {
                                                                 {0x800460, 7, 10}}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(writes[i].target.address, expected[i][0]) << i;
-        EXPECT_EQ(writes[i].target.bitCount, expected[i][1]) << i;
+        EXPECT_EQ(writes[i].target.width, expected[i][1]) << i;
         EXPECT_EQ(writes[i].value, expected[i][2]) << i;
     }
 }
