@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "module_map/instances.h"
 #include "tests/support/d2xx_double.h"
 #include "vantrel/registers/register_map.h"
 
@@ -16,8 +17,6 @@ constexpr std::size_t kBytesPerWord = 4;
 constexpr std::size_t kBytesPerLong = 8;
 constexpr std::size_t kHeaderBytes = 3 * kBytesPerLong;
 constexpr std::uint32_t kOneWordFieldBits = 16;
-constexpr std::uint32_t kInstanceShift = 17;
-constexpr std::uint32_t kInstanceMask = 0x3F;
 
 std::uint32_t decodeWord(std::span<const std::uint8_t> bytes) {
     std::uint32_t word = 0;
@@ -122,11 +121,10 @@ std::vector<FieldWrite> concat(std::initializer_list<std::vector<FieldWrite>> pa
 std::int32_t instanceOf(std::uint32_t address, std::string_view name) {
     std::int32_t width = 0;
     const auto base = static_cast<std::uint32_t>(registerMap().lookup(name, 0, width));
-    const std::uint32_t instanceBits = kInstanceMask << kInstanceShift;
-    if ((address & ~instanceBits) != base) {
+    if (module_map::baseOf(address) != base) {
         return -1;
     }
-    return static_cast<std::int32_t>((address & instanceBits) >> kInstanceShift);
+    return static_cast<std::int32_t>(module_map::instanceOf(address));
 }
 
 }  // namespace trigger_test

@@ -242,7 +242,7 @@ TEST_F(AdvancedProgram, WritesStatesThenActionsThenEachPhraseInOrder) {
         }
         const std::string name = nameAt(request.address);
         if (busSetupDone) {
-            afterBusSetup.push_back(name + "@" + std::to_string((request.address >> 17) & 0x3Fu));
+            afterBusSetup.push_back(name + "@" + std::to_string(module_map::instanceOf(request.address)));
         }
         busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable.name;
     }

@@ -13,8 +13,11 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /** The commands against the simulated module that the test run started for this class. */
 class SimulatedModuleTest extends SimulatedModuleFixture {
-    private static final int CLOCKING_QUANTA = 0x800440;
-    private static final int CLOCKING_ACTUAL_RATE = 0x800428;
+    private static final int CLOCKING_QUANTA = ModuleMap.ClockingQuanta.address();
+    private static final int CLOCKING_ACTUAL_RATE = ModuleMap.ClockingActualRate.address();
+    private static final int LIN_FSM_CONTROL = ModuleMap.LinFsmControl.address();
+    private static final int LIN_FSM_RESTART_CLEAR = ModuleMap.LinFsmRestartClear.address();
+    private static final int TRIGGER_OUT_INITIAL_VALUE = ModuleMap.TriggerOutInitialValue.address();
 
     private static String fsmRestart() {
         return VantrelLog.CONNECTED + VantrelLog.write(TRIGGER_FSM_CONTROL, 4, 0)
@@ -48,13 +51,13 @@ class SimulatedModuleTest extends SimulatedModuleFixture {
     void startLinFsmWritesItsFourFields() throws IOException {
         long requests = module.requestsDecoded();
         assertTrue(HWAccess.nStartLINFSM());
-        assertEquals(VantrelLog.CONNECTED + VantrelLog.write(0x800244, 2, 0) + VantrelLog.write(0x80024C, 2, 1)
-                + VantrelLog.write(0x800290, 2, 0) + VantrelLog.write(0x800244, 2, 1) + VantrelLog.DISCONNECTED,
+        assertEquals(VantrelLog.CONNECTED + VantrelLog.write(LIN_FSM_CONTROL, 2, 0) + VantrelLog.write(TRIGGER_OUT_INITIAL_VALUE, 2, 1)
+                + VantrelLog.write(LIN_FSM_RESTART_CLEAR, 2, 0) + VantrelLog.write(LIN_FSM_CONTROL, 2, 1) + VantrelLog.DISCONNECTED,
                 VantrelLog.text());
         module.awaitRequestsDecoded(requests + 4);
-        assertEquals(1, module.read(0x800244, 2));
-        assertEquals(1, module.read(0x80024C, 2));
-        assertEquals(0, module.read(0x800290, 2));
+        assertEquals(1, module.read(LIN_FSM_CONTROL, 2));
+        assertEquals(1, module.read(TRIGGER_OUT_INITIAL_VALUE, 2));
+        assertEquals(0, module.read(LIN_FSM_RESTART_CLEAR, 2));
     }
 
     // One JVM, one controller: the results of the last successful query stay
