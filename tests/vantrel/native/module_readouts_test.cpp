@@ -71,9 +71,9 @@ TEST_F(ModuleReadoutsTest, TimerIsBothHalvesAndCounterOneWord) {
         ElementsAre("zynConnect(),RetVal = 0", StartsWith("read,Addr =1136 , NB: 32, val: "),
                     StartsWith("read,Addr =1168 , NB: 16, val: "), "zynDisconnect(),RetVal = 0"));
 
-    const std::int64_t counter = controller().readTimerCounter(16);
-    EXPECT_GE(counter, 0);
-    EXPECT_LE(counter, std::int64_t{0xFFFFFFFF});
+    // Counter 0 counts the requests the module took: the timer's two halves
+    // and this read.
+    EXPECT_EQ(controller().readTimerCounter(16), 3);
 }
 
 // A timer whose low half could not be read is no timer value, even when the
