@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 #include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "tests/vantrel/native/native_methods.h"
+#include "tests/vantrel/native/simulated_settle_clock.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
@@ -57,6 +59,9 @@ protected:
         d2xx_double::reset();
         vantrel::errorCode = vantrel::kNoError;
     }
+
+    // The quanta query's pause passes without real time.
+    native_test::SimulatedSettleClock settleClock;
 
     static vantrel::ModuleController& controller() { return *vantrel::theController; }
 
@@ -232,6 +237,19 @@ TEST_F(DeviceCommandsTest, FailedClockingCallGivesZeros) {
     EXPECT_EQ(controller().quantaPerBit, 0);
     EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
     EXPECT_FALSE(d2xx_double::callsOf(Function::write).empty());
+}
+
+// The pause ends once the whole-second reading has moved on by three: two to
+// three seconds, whenever within a second it starts.
+TEST_F(DeviceCommandsTest, QuantaQueryPausesTwoToThreeSeconds) {
+    using std::chrono::milliseconds;
+    for (const milliseconds start : {milliseconds{0}, milliseconds{500}, milliseconds{999}}) {
+        SCOPED_TRACE(start.count());
+        native_test::SimulatedSettleClock clock{start};
+        EXPECT_TRUE(controller().getNumberOfQuanta());
+        EXPECT_GE(clock.slept(), milliseconds{2000});
+        EXPECT_LE(clock.slept(), milliseconds{3000});
+    }
 }
 
 // A module that takes every request, answers none, and notes whether the Java

@@ -61,12 +61,12 @@ class SimulatedModuleTest extends SimulatedModuleFixture {
     }
 
     // One JVM, one controller: the results of the last successful query stay
-    // until the next query that reaches the module.
+    // until the next query that reaches the module. The one query here takes
+    // its pause in real time; the native tests run the others on a simulated
+    // clock.
     @Test
     void quantaQueriesSetUpTheClockingAndKeepTheirResults() throws IOException {
-        int[] clockingInfo = {500000, 0, 0};
-        assertQuery(clockingInfo, 500000, 40);
-        clockingInfo = new int[] {1000000, 0, 0, 77};
+        int[] clockingInfo = new int[] {1000000, 0, 0, 77};
         assertQuery(clockingInfo, 1000000, 20);
         assertEquals(77, clockingInfo[3], "elements past the third are left alone");
 
