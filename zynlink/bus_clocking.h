@@ -1,6 +1,6 @@
 // The CAN bit clocking of the module for a requested bit rate: clamping, the
 // rate bands, rounding to the band's step, and the register values derived
-// from the result. Pure computation; clocking_export.cpp writes it.
+// from the result. Pure computation; clocking_exports.cpp writes it.
 #pragma once
 
 #include <array>
