@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/support/wire_bytes.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
@@ -27,75 +28,19 @@ constexpr std::uint32_t kWriteCommand = 1;
 constexpr std::uint32_t kReadCommand = 2;
 constexpr std::uint32_t kSnapshot = 1;
 
-// One request as the module sees it: every byte carries a nibble in its low
-// half, words go least significant nibble first, longs low word first.
-struct Request {
-    std::uint32_t command = 0;
-    std::uint32_t address = 0;
-    std::uint32_t count = 0;  // bit count of a write, count field of a read
-    std::vector<std::uint16_t> words;  // data words of a write, snapshot flag of a read
-
-    [[nodiscard]] std::uint32_t value() const {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
-            v |= static_cast<std::uint32_t>(words[i]) << (16 * i);
-        }
-        return v;
-    }
-};
-
-std::uint16_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint16_t word = 0;
-    for (std::size_t n = 0; n < 4; ++n) {
-        word = static_cast<std::uint16_t>(word | ((std::uint32_t{bytes.at(at + n)} & 0xFu) << (4 * n)));
-    }
-    return word;
-}
-
-std::uint32_t longAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return wordAt(bytes, at) | (static_cast<std::uint32_t>(wordAt(bytes, at + 4)) << 16);
-}
-
-Request decode(const std::vector<std::uint8_t>& bytes) {
-    Request request{longAt(bytes, 0), longAt(bytes, 8), longAt(bytes, 16), {}};
-    for (std::size_t at = 24; at + 4 <= bytes.size(); at += 4) {
-        request.words.push_back(wordAt(bytes, at));
-    }
-    return request;
-}
+using wire_test::Request;
 
 std::vector<Request> requestsSent() {
     std::vector<Request> requests;
     for (const d2xx_double::Call& call : d2xx_double::callsOf(Function::write)) {
-        requests.push_back(decode(call.bytes));
+        requests.push_back(wire_test::decodeRequest(call.bytes).value_or(Request{}));
     }
     return requests;
 }
 
-// The module's answer to a read: echo of the request, then the data words.
-std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t countField,
-                                    const std::vector<std::uint16_t>& data) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t tag = 0x00;
-    const auto putWord = [&](std::uint16_t word) {
-        for (unsigned n = 0; n < 4; ++n) {
-            bytes.push_back(static_cast<std::uint8_t>(((std::uint32_t{word} >> (4 * n)) & 0xFu) | tag));
-            tag = tag == 0xF0 ? std::uint8_t{0x80} : static_cast<std::uint8_t>(tag + 0x10);
-        }
-    };
-    for (const std::uint32_t field : {kReadCommand, address, countField, kSnapshot}) {
-        putWord(static_cast<std::uint16_t>(field & 0xFFFFu));
-        putWord(static_cast<std::uint16_t>(field >> 16));
-    }
-    for (const std::uint16_t word : data) {
-        putWord(word);
-    }
-    return bytes;
-}
-
 void queueReadReply(std::uint32_t address, std::uint32_t countField,
                     const std::vector<std::uint16_t>& data) {
-    const std::vector<std::uint8_t> reply = readReply(address, countField, data);
+    const std::vector<std::uint8_t> reply = wire_test::readReply(address, countField, kSnapshot, data);
     d2xx_double::queueReply(reply);
 }
 
