@@ -265,7 +265,7 @@ TEST_F(AdvancedProgram, FailedConditionWriteReturnsZeroAndLeavesTheLinkOpen) {
     const auto writes = d2xx_double::callsOf(d2xx_double::Function::write).size();
     module().reset();
     d2xx_double::clearCalls();
-    d2xx_double::failCall(d2xx_double::Function::write, 4, static_cast<int>(writes) - 1);
+    d2xx_double::failWriteFromEnd(writes, 1);
     EXPECT_EQ(controller.programAdvancedTrigger(), 0);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_TRUE(d2xx_double::deviceOpen());
