@@ -28,7 +28,7 @@ constexpr AddressRegion withRules(const module_map::Region& region, WindowRule w
 
 // How far the driver checks a transfer against the module's regions: fields
 // of the two lower regions must end inside them, the upper one is open-ended.
-inline constexpr std::array addressRegions{
+inline constexpr std::array kAddressRegions{
     withRules(module_map::kReadOnlyRegion, WindowRule::refused, WindowRule::wholeFieldInside),
     withRules(module_map::kWriteOnlyRegion, WindowRule::wholeFieldInside, WindowRule::refused),
     withRules(module_map::kReadWriteRegion, WindowRule::startOnly, WindowRule::startOnly),
@@ -40,12 +40,12 @@ constexpr std::uint32_t fieldEnd(std::uint32_t address, std::uint32_t bitCount) 
 }
 
 constexpr const AddressRegion& regionOf(std::uint32_t address) noexcept {
-    for (const AddressRegion& region : addressRegions) {
+    for (const AddressRegion& region : kAddressRegions) {
         if (address <= region.last) {
             return region;
         }
     }
-    return addressRegions.back();
+    return kAddressRegions.back();
 }
 
 constexpr bool ruleAllows(WindowRule rule, const AddressRegion& region, std::uint32_t end) noexcept {

@@ -10,8 +10,8 @@
 
 namespace zynlink {
 
-inline constexpr std::uint32_t minimumBitRate = 1000;
-inline constexpr std::uint32_t maximumBitRate = 1000000;
+inline constexpr std::uint32_t kMinimumBitRate = 1000;
+inline constexpr std::uint32_t kMaximumBitRate = 1000000;
 
 // Outside the two fixed rates: actualBitRate * quantaPerBit * prescaler =
 // multiplier * 40000.
@@ -33,20 +33,20 @@ BusClocking computeBusClocking(std::uint32_t requestedBitRate) noexcept;
 using ClockingRegister = module_map::Field;
 
 // Values of module_map::field::ClockingUpdate around the change.
-inline constexpr std::uint32_t bracketOpen = 1;
-inline constexpr std::uint32_t bracketClosed = 0;
-inline constexpr std::uint32_t clockingFixedValue = 23;
+inline constexpr std::uint32_t kBracketOpen = 1;
+inline constexpr std::uint32_t kBracketClosed = 0;
+inline constexpr std::uint32_t kClockingFixedValue = 23;
 
 struct ClockingWrite {
     ClockingRegister target;
     std::uint32_t value;
 };
 
-inline constexpr std::size_t clockingWriteCount = 9;
+inline constexpr std::size_t kClockingWriteCount = 9;
 
 // The writes that set the clocking up, in the order the module takes them.
 // The requested-rate register gets the request as passed, before clamping.
-std::array<ClockingWrite, clockingWriteCount> clockingWrites(const BusClocking& clocking,
+std::array<ClockingWrite, kClockingWriteCount> clockingWrites(const BusClocking& clocking,
                                                              std::uint32_t requestedBitRate) noexcept;
 
 }  // namespace zynlink
