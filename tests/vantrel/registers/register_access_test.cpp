@@ -194,39 +194,46 @@ TEST_F(RegisterAccess, WriteRegister48SendsThirtyTwoThenSixteenBits) {
     EXPECT_EQ(sent[1].words, std::vector<std::uint16_t>{0x1234});
 }
 
-TEST_F(RegisterAccess, SummaryShowsTheNameAsTheCallerGaveIt) {
-    controller_.writeRegister48(" TRLEValueCanTimer1", 7, 8, 1, detail_);
+// The summary line of a two-part write: the name as the caller gave it, up to
+// a NUL as a C string would show it, at any length; the halves as signed
+// decimals.
+struct SummaryCase {
+    const char* what;
+    bool timer;  // writeRegister48 rather than writeRegisterWide
+    std::string name;
+    std::int32_t first;   // msb of a wide write, lsb of a timer write
+    std::int32_t second;  // lsb of a wide write, msb of a timer write
+    std::int32_t instance;
+    std::string summary;
 
-    EXPECT_EQ(log().substr(0, log().find("\r\n")),
-              " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8");
+    friend void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class TwoPartWriteSummary : public RegisterAccess, public testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(TwoPartWriteSummary, ShowsNameAddressWidthAndHalves) {
+    const SummaryCase& c = GetParam();
+    if (c.timer) {
+        controller_.writeRegister48(c.name, c.first, c.second, c.instance, detail_);
+    } else {
+        controller_.writeRegisterWide(c.name, c.first, c.second, c.instance, detail_);
+    }
+    EXPECT_EQ(log().substr(0, log().find("\r\n")), c.summary);
 }
 
-TEST_F(RegisterAccess, SummariesShowExtremeHalvesAsSignedDecimals) {
-    controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0, detail_);
-    controller_.writeRegister48(reg::TRGEValueCanTimer0, INT32_MIN, -1, 0, detail_);
-
-    const std::string text = log();
-    EXPECT_EQ(text.substr(0, text.find("\r\n")),
-              "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647");
-    EXPECT_NE(text.find("\r\nTRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1\r\n"),
-              std::string::npos)
-        << text;
-}
-
-// The name is shown as a C string would be: up to a NUL.
-TEST_F(RegisterAccess, SummaryShowsTheNameUpToANul) {
-    using namespace std::string_literals;
-    controller_.writeRegister48("TRGEValueCanTimer0\0tail"s, 1, 2, 0, detail_);
-
-    EXPECT_EQ(log().substr(0, log().find("\r\n")), "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2");
-}
-
-TEST_F(RegisterAccess, SummaryShowsANameOfAnyLengthWhole) {
-    const std::string longName(300, 'R');
-    controller_.writeRegisterWide(longName, 3, 4, 0, detail_);
-
-    EXPECT_EQ(log().substr(0, log().find("\r\n")), longName + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPartWriteSummary,
+    testing::Values(
+        SummaryCase{"name as given", true, " TRLEValueCanTimer1", 7, 8, 1,
+                    " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
+        SummaryCase{"extreme wide halves", false, std::string(reg::TRMaskCanFrameDataMR), INT32_MAX, INT32_MIN, 0,
+                    "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647"},
+        SummaryCase{"extreme timer halves", true, std::string(reg::TRGEValueCanTimer0), INT32_MIN, -1, 0,
+                    "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"},
+        SummaryCase{"name up to a NUL", true, std::string("TRGEValueCanTimer0\0tail", 23), 1, 2, 0,
+                    "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2"},
+        SummaryCase{"name of any length", false, std::string(300, 'R'), 3, 4, 0,
+                    std::string(300, 'R') + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3"}));
 
 TEST_F(RegisterAccess, FailedWriteRecordsErrorCodeAndIsStillLogged) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR);
