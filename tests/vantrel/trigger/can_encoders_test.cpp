@@ -138,11 +138,32 @@ INSTANTIATE_TEST_SUITE_P(DlcAndFrameType, Encoders, testing::ValuesIn(dlcAndType
 
 class SinglePhrase : public TriggerFixture {};
 
+// On the module: whatever state 0 held, every slot now names phrase 0;
+// phrase 0 has operator 2, stays in state 0 and fires the trigger output
+// (action 3); the trigger output has initial value 1, pulse behaviour 0,
+// duration 10 and synchronisation 0.
 TEST_F(SinglePhrase, NamesPhraseZeroInEverySlotAndFiresTheTriggerOutput) {
+    attachModule();
+    for (std::string_view slot : kStateSlotNames) {
+        const FieldWrite field = expectedWrite(slot, 0, 0);
+        peer.model().poke(field.address, field.bitCount, 7);
+    }
     openLink();
+
     EXPECT_TRUE(controller.setUpSinglePhrase());
-    const Writes expected = singlePhraseWrites();
-    EXPECT_EQ(recordedFieldWrites(), expected);
+
+    const auto holds = [this](std::string_view name) { return moduleHolds(expectedWrite(name, 0, 0)); };
+    for (std::string_view slot : kStateSlotNames) {
+        EXPECT_EQ(holds(slot), 0U) << slot;
+    }
+    EXPECT_EQ(holds(reg::TPCanOperator), 2U);
+    EXPECT_EQ(holds(reg::TPCanActionState), 0U);
+    EXPECT_EQ(holds(reg::TPCanActionTriggerOut), 3U);
+    EXPECT_EQ(holds(reg::TriggerOutInitialValue), 1U);
+    EXPECT_EQ(holds(reg::TriggerOutPulseBehavior), 0U);
+    EXPECT_EQ(holds(reg::TriggerOutDuration), 10U);
+    EXPECT_EQ(holds(reg::TriggerOutSynchronization), 0U);
+    EXPECT_EQ(recordedFieldWrites().size(), 8U + 3U + 4U);
 }
 
 }  // namespace
