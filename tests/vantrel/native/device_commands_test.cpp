@@ -83,21 +83,21 @@ TEST_F(DeviceCommandsTest, ConnectWithoutDeviceFailsWithErrorCode11) {
     EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
 }
 
-TEST_F(DeviceCommandsTest, StartFsmWithLinkClosedLogsTheFailedCloseFirst) {
-    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
-    std::vector<std::string> expected{kNotDisconnected};
-    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
-    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
-    EXPECT_FALSE(d2xx_double::deviceOpen());
-}
-
-TEST_F(DeviceCommandsTest, StartFsmAfterConnectClosesTheOpenLinkFirst) {
-    ASSERT_TRUE(controller().connectToHardware());
-    log.clear();
-    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
-    std::vector<std::string> expected{kDisconnected};
-    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
-    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+// nStartFSM closes whatever link there is first: with none open the failed
+// close is only logged.
+TEST_F(DeviceCommandsTest, StartFsmClosesTheLinkFirst) {
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "after nConnectToHW" : "link closed");
+        if (connected) {
+            ASSERT_TRUE(controller().connectToHardware());
+        }
+        log.clear();
+        EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+        std::vector<std::string> expected{connected ? kDisconnected : kNotDisconnected};
+        expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
+        EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+        EXPECT_FALSE(d2xx_double::deviceOpen());
+    }
 }
 
 TEST_F(DeviceCommandsTest, StopFsmMakesExactlyTheAccessesOfStartFsm) {
