@@ -18,7 +18,7 @@ namespace ftd2xx {
 namespace {
 
 // Pause before trying again to reach a listener whose backlog is full.
-constexpr std::chrono::milliseconds busyListenerPause{5};
+constexpr std::chrono::milliseconds kBusyListenerPause{5};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseco
         if (errno != EAGAIN || deadline.passed()) {
             return FileDescriptor{};
         }
-        std::this_thread::sleep_for(busyListenerPause);
+        std::this_thread::sleep_for(kBusyListenerPause);
     }
 }
 
