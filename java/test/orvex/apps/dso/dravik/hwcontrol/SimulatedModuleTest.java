@@ -106,17 +106,22 @@ class SimulatedModuleTest extends SimulatedModuleFixture {
                 VantrelLog.text());
     }
 
+    // Timer 0 counts microseconds since power-on, counter 0 the requests the
+    // module took off the link; the control socket reads both without a request.
     @Test
-    void timersAndCountersFitTheirWidths() throws IOException {
+    void timersAndCountersAreTheModulesOwn() throws IOException {
+        ModuleMap.Field timerField = ModuleMap.TInfoTimer0;
+        long timerBefore = module.read(timerField.address(), timerField.width());
         long timer = HWAccess.nReadTimerCounterValue(14);
-        assertTrue(timer >= 0 && timer < (1L << 48), "timer " + timer);
+        long timerAfter = module.read(timerField.address(), timerField.width());
+        assertTrue(timerBefore <= timer && timer <= timerAfter, timerBefore + " <= " + timer + " <= " + timerAfter);
         String log = VantrelLog.text();
         assertTrue(log.startsWith(VantrelLog.CONNECTED + "read,Addr =1136 , NB: 32, val: "), log);
         assertTrue(log.contains("read,Addr =1168 , NB: 16, val: "), log);
         assertEquals(4, log.split("\r\n").length, log);
 
-        long counter = HWAccess.nReadTimerCounterValue(16);
-        assertTrue(counter >= 0 && counter < (1L << 32), "counter " + counter);
+        long requestsBefore = module.read(REQUESTS_DECODED, 32);
+        assertEquals(requestsBefore + 1, HWAccess.nReadTimerCounterValue(16), "this read is one more request");
         assertEquals(0L, HWAccess.nReadTimerCounterValue(13));
         assertEquals(-1, HWAccess.nReadHardwareInfo(6));
     }
