@@ -7,30 +7,13 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "posix_io/unique_fd.h"
+
 namespace vantrel {
 namespace {
 
 // rw-r--r--, less the process umask.
 constexpr mode_t kLogFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
-
-// Owns one open descriptor; closes it on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
-    [[nodiscard]] int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 // A short write (a full file system, a file size limit) left the start of
 // the line at the end of the file. Cutting the file back to where the line
@@ -50,10 +33,9 @@ bool appendToFile(const std::string& path, std::string_view bytes) {
     // appends to the same file in between. O_NONBLOCK keeps a FIFO without
     // a reader (or a device) at the path from holding the call; O_NOCTTY
     // keeps a terminal there from becoming ours.
-    const FileDescriptor file(::open(path.c_str(),
-                                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                                     kLogFileMode));
-    if (!file.isOpen()) {
+    const posix_io::UniqueFd file(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, kLogFileMode));
+    if (!file.valid()) {
         return false;
     }
     struct stat status {};
