@@ -37,7 +37,7 @@ TEST(LogReplay, SplitsCallsAtEntryAndConnectLines) {
     EXPECT_EQ(log.calls[0].writes.size(), 6u);  // the wide summary line adds no write
     EXPECT_EQ(log.calls[0].reads, 1u);
     EXPECT_EQ(log.calls[2].writes.size(), 2u);
-    EXPECT_FALSE(log.calls[2].isTriggerProgram());
+    EXPECT_FALSE(log.calls[2].entered);
     EXPECT_EQ(log.unrecognisedCount, 0u);
 
     const CallChoice last = chooseCall(log, std::nullopt);

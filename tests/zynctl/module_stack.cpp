@@ -188,17 +188,16 @@ ModuleStack::ModuleStack() : directory_(makeDirectory()) {
 }
 
 void ModuleStack::reset() {
-    const ProgramRun run = runProgram(ZYNSIM_PROGRAM, {"--control", controlSocket_, "--send", R"({"cmd":"reset"})"});
-    if (run.exitCode != 0) {
-        throw std::runtime_error("zynsim did not reset: " + run.out + run.err);
-    }
+    control(R"({"cmd":"reset"})");
     clearLog();
 }
 
 void ModuleStack::poke(std::uint32_t address, std::uint32_t width, std::uint64_t value) {
-    const std::string request = R"({"cmd":"write","address":)" + std::to_string(address) +
-                                R"(,"width":)" + std::to_string(width) + R"(,"value":)" +
-                                std::to_string(value) + "}";
+    control(R"({"cmd":"write","address":)" + std::to_string(address) + R"(,"width":)" +
+            std::to_string(width) + R"(,"value":)" + std::to_string(value) + "}");
+}
+
+void ModuleStack::control(const std::string& request) {
     const ProgramRun run = runProgram(ZYNSIM_PROGRAM, {"--control", controlSocket_, "--send", request});
     if (run.exitCode != 0) {
         throw std::runtime_error("zynsim refused " + request + ": " + run.out + run.err);

@@ -82,6 +82,8 @@ public:
     void reset();
     // Sets a module field through zynsim's control socket.
     void poke(std::uint32_t address, std::uint32_t width, std::uint64_t value);
+    // Any request of zynsim's control socket, such as a fault.
+    void control(const std::string& request);
 
     bool normal(const CanCondition& condition, const BusSettings& bus);
     bool logical(const std::array<CanCondition, 3>& conditions, const BusSettings& bus);

@@ -1,7 +1,7 @@
 // The bench commands: identity and read-outs, bus clocking, and the run
 // control of the two trigger state machines, each over one opening of the
-// driver. Each returns the process exit status and prints its result or a
-// clear failure.
+// driver's link. Each returns the process exit status and prints its result
+// or a clear failure.
 #pragma once
 
 #include <cstdint>

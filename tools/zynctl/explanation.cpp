@@ -6,14 +6,30 @@
 namespace zynctl {
 namespace {
 
-bool wrote(const LoggedCall& call, std::string_view name) {
-    const auto where = registerField(name, 0);
+bool wroteAt(const LoggedCall& call, std::uint32_t address) {
     for (const LoggedWrite& write : call.writes) {
-        if (write.address == where->address) {
+        if (write.address == address) {
             return true;
         }
     }
     return false;
+}
+
+bool wrote(const LoggedCall& call, std::string_view name) {
+    return wroteAt(call, registerField(name, 0)->address);
+}
+
+// The LIN bus setup begins with this field; the CAN bus setup clears some
+// LIN evaluators too, but never touches it.
+constexpr std::uint32_t kLinSetupFirstField = 0x8014F0;
+
+bool programsLin(const LoggedCall& call) {
+    return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, "TSLinPhrase0"));
+}
+
+// Every CAN program stops the machine first.
+bool programsCan(const LoggedCall& call) {
+    return call.entered && !programsLin(call) && wrote(call, "TriggerFsmControl");
 }
 
 // A LIN side the module has never been given: every LIN phrase register 0.
@@ -37,25 +53,23 @@ bool canProgrammed(const RegisterImage& image) {
     return false;
 }
 
+// Which program wrote the call, from what only it writes: the Advanced
+// program fills states 1 and 2, the Logical one the operators of phrases 1
+// and 2. A CAN program that failed in its bus setup shows no kind.
 std::string programKind(const LoggedCall& call) {
-    const auto secondState = registerField("TSPhrase0", 1);
-    const auto secondOperator = registerField("TPCanOperator", 1);
-    bool advanced = false;
-    bool logical = false;
-    for (const LoggedWrite& write : call.writes) {
-        advanced = advanced || write.address == secondState->address;
-        logical = logical || write.address == secondOperator->address;
-    }
-    if (wrote(call, "TSLinPhrase0")) {
+    if (programsLin(call)) {
         return "LIN";
     }
-    if (advanced) {
+    if (!programsCan(call)) {
+        return "";
+    }
+    if (wroteAt(call, registerField("TSPhrase0", 1)->address)) {
         return "Advanced";
     }
-    if (logical) {
+    if (wroteAt(call, registerField("TPCanOperator", 1)->address)) {
         return "Logical";
     }
-    return wrote(call, "TSPhrase0") ? "Normal" : "";
+    return wrote(call, "TSPhrase0") ? "Normal" : "CAN";
 }
 
 Json callWrites(const LoggedCall& call) {
@@ -127,14 +141,14 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
         notes.push_back("error line: " + error);
     }
     const RegisterImage image = call.image();
-    const bool can = wrote(call, "TSPhrase0");
-    const bool lin = wrote(call, "TSLinPhrase0");
+    const bool can = programsCan(call);
+    const bool lin = programsLin(call);
     if (can) {
         notes.push_back("the bus clocking written by the driver has no log lines: the rate and quanta "
                         "are not known from a log");
     }
-    if (!can && !lin) {
-        notes.push_back("this call programmed no trigger; its writes are listed as they are");
+    if (!call.entered) {
+        notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
         explanation["writes"] = callWrites(call);
     }
     explanation["notes"] = std::move(notes);

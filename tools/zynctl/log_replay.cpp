@@ -142,22 +142,6 @@ private:
 
 }  // namespace
 
-bool LoggedCall::isTriggerProgram() const {
-    if (!entered) {
-        return false;
-    }
-    const auto canSlots = registerField("TSPhrase0", 0);
-    const auto linSlots = registerField("TSLinPhrase0", 0);
-    for (const LoggedWrite& write : writes) {
-        if (write.address == canSlots->address || write.address == linSlots->address) {
-            return true;
-        }
-    }
-    // A trigger method whose link did not open writes nothing, and is still a
-    // trigger method's call.
-    return writes.empty();
-}
-
 RegisterImage LoggedCall::image() const {
     RegisterImage image;
     for (const LoggedWrite& write : writes) {
@@ -229,12 +213,12 @@ CallChoice chooseCall(const ParsedLog& log, std::optional<std::size_t> number) {
         return {&log.calls[*number - 1], {}};
     }
     for (auto call = log.calls.rbegin(); call != log.calls.rend(); ++call) {
-        if (call->isTriggerProgram()) {
+        if (call->entered) {
             return {&*call, {}};
         }
     }
     return {nullptr, "the log records " + std::to_string(log.calls.size()) +
-                         " calls and no trigger program among them; pick one with --call N"};
+                         " calls and none of a trigger method; pick one with --call N"};
 }
 
 }  // namespace zynctl

@@ -30,8 +30,6 @@ struct LoggedCall {
     std::size_t reads = 0;
     std::vector<std::string> errors;  // "origin::text" of its error lines
 
-    // A trigger program: entered, and it wrote the state slots of a program.
-    bool isTriggerProgram() const;
     RegisterImage image() const;
 };
 
@@ -46,8 +44,8 @@ struct ParsedLog {
 
 ParsedLog parseLog(std::string_view text);
 
-// The call --call selects: its 1-based number, or by default the last trigger
-// program. The error text explains a choice that does not exist.
+// The call --call selects: its 1-based number, or by default the last call of
+// a trigger method. The error text explains a choice that does not exist.
 struct CallChoice {
     const LoggedCall* call = nullptr;
     std::string error;

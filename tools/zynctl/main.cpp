@@ -9,13 +9,16 @@
 
 namespace {
 
+constexpr int kUsageError = 2;
+
 const char* const kDescription =
     "zynctl: explains the trigger program a ZYN module holds, or one that a\n"
     "Vantrel.log records, and runs the bench commands.\n"
     "\n"
     "It talks to the module through libZynlink.so and libftd2xx.so: over USB,\n"
     "or to the simulated module zynsim when ZYN_SIMULATOR names its socket.\n"
-    "Exit status 0 on success, 1 on failure (with the reason on stderr).\n"
+    "Exit status 0 on success, 1 on failure (with the reason on stderr), 2 for\n"
+    "a command line it does not understand.\n"
     "\n"
     "  zynctl explain                     the module's program, in words\n"
     "  zynctl explain --format json       the same as a JSON document\n"
@@ -76,7 +79,12 @@ int main(int argc, char** argv) {
     auto* stop = app.add_subcommand("stop", "Stop the CAN trigger state machine, or with --lin the LIN one");
     stop->add_flag("--lin", stopLin, "The LIN trigger state machine");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int printed = app.exit(error);  // prints the help, or the error
+        return printed == 0 ? 0 : kUsageError;
+    }
 
     if (explain->parsed()) {
         return zynctl::explain(explainOptions, std::cout, std::cerr);
