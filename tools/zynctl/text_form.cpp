@@ -20,6 +20,13 @@ std::string value(const Json& field) {
     return field.dump();
 }
 
+std::string machine(const Json& running) {
+    if (running.is_null()) {
+        return "state machine unknown";
+    }
+    return running.get<bool>() ? "state machine running" : "state machine stopped";
+}
+
 const Json* phraseOf(const Json& side, const Json& number) {
     for (const Json& phrase : side["phrases"]) {
         if (phrase["phrase"] == number) {
@@ -73,7 +80,7 @@ void sideFooter(std::ostream& out, const Json& side) {
 }
 
 void canSide(std::ostream& out, const Json& can) {
-    out << "CAN trigger program (state machine " << value(can["running"]) << ")\n";
+    out << "CAN trigger program (" << machine(can["running"]) << ")\n";
     const Json& bus = can["bus"];
     out << "  bus: protocol " << value(bus["busProtocol"]) << ", transceiver " << value(bus["transceiver"])
         << ", Vbat " << value(bus["vbatEnable"]) << "/" << value(bus["vbatSenseSource"])
@@ -98,7 +105,7 @@ void canSide(std::ostream& out, const Json& can) {
 }
 
 void linSide(std::ostream& out, const Json& lin) {
-    out << "LIN trigger program (state machine " << value(lin["running"]) << ", trigger type "
+    out << "LIN trigger program (" << machine(lin["running"]) << ", trigger type "
         << value(lin["triggerType"]) << ")\n";
     const Json& bus = lin["bus"];
     out << "  bus: checksum control " << value(bus["checksumControl"]) << ", protocol control "
