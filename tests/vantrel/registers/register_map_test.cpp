@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vantrel/registers/register_names.h"
-#include "vantrel/registers/register_table.h"
+#include "module_map/registers.h"
 
 namespace vantrel {
 namespace {
@@ -16,10 +16,10 @@ TEST(RegisterMap, ConstructorFillsTheTableInRowOrder) {
     const RegisterMap map;
     EXPECT_EQ(map.rowCount, 98);
     EXPECT_EQ(map.instanceShift, 17);
-    for (std::size_t row = 0; row < kRegisterTable.size(); ++row) {
-        EXPECT_EQ(map.names[row], kRegisterTable[row].name) << row;
-        EXPECT_EQ(map.baseAddresses[row], static_cast<std::int32_t>(kRegisterTable[row].baseAddress));
-        EXPECT_EQ(map.widths[row], kRegisterTable[row].width);
+    for (std::size_t row = 0; row < module_map::kRegisters.size(); ++row) {
+        EXPECT_EQ(map.names[row], module_map::kRegisters[row].name) << row;
+        EXPECT_EQ(map.baseAddresses[row], static_cast<std::int32_t>(module_map::kRegisters[row].address));
+        EXPECT_EQ(map.widths[row], static_cast<std::int32_t>(module_map::kRegisters[row].width));
     }
     EXPECT_EQ(map.names[0], "TPEvalCanEventTypeMR");
     EXPECT_EQ(map.names[97], "TRMaskLinFrameErrorInfoMR");
@@ -29,11 +29,11 @@ TEST(RegisterMap, ConstructorFillsTheTableInRowOrder) {
 
 TEST(RegisterMap, EveryNamedRegisterResolvesToItsOwnRow) {
     const RegisterMap map;
-    for (const RegisterRow& row : kRegisterTable) {
+    for (const module_map::Field& row : module_map::kRegisters) {
         std::int32_t width = -7;
-        EXPECT_EQ(map.lookup(row.name, 0, width), static_cast<std::int32_t>(row.baseAddress))
+        EXPECT_EQ(map.lookup(row.name, 0, width), static_cast<std::int32_t>(row.address))
             << row.name;
-        EXPECT_EQ(width, row.width) << row.name;
+        EXPECT_EQ(width, static_cast<std::int32_t>(row.width)) << row.name;
     }
 }
 

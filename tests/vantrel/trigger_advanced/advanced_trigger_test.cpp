@@ -244,7 +244,7 @@ TEST_F(AdvancedProgram, WritesStatesThenActionsThenEachPhraseInOrder) {
         if (busSetupDone) {
             afterBusSetup.push_back(name + "@" + std::to_string((request.address >> 17) & 0x3Fu));
         }
-        busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable;
+        busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable.name;
     }
     EXPECT_EQ(afterBusSetup, expected);
 }
