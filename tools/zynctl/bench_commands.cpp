@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "module_map/module_map.h"
 #include "tools/zynctl/module_link.h"
 #include "tools/zynctl/module_reader.h"
 #include "tools/zynctl/register_catalog.h"
@@ -22,10 +23,16 @@ struct FieldWrite {
 };
 
 // The LIN machine's start sequence, and its stop: the run control field.
+constexpr FieldWrite writing(const module_map::Field& field, std::uint32_t value) {
+    return {field.address, field.width, value};
+}
 constexpr std::array<FieldWrite, 4> kLinStart{{
-    {0x800244, 2, 0}, {0x80024C, 2, 1}, {0x800290, 2, 0}, {0x800244, 2, 1},
+    writing(module_map::field::LinFsmControl, 0),
+    writing(module_map::reg::TriggerOutInitialValue, 1),
+    writing(module_map::field::LinFsmRestartClear, 0),
+    writing(module_map::field::LinFsmControl, 1),
 }};
-constexpr std::array<FieldWrite, 1> kLinStop{{{0x800244, 2, 0}}};
+constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
 
 std::optional<std::uint64_t> readNamed(std::string_view name) {
     const auto where = registerField(name, 0);
@@ -48,11 +55,6 @@ std::optional<std::uint64_t> readNamed(std::string_view name) {
 bool writeField(const FieldWrite& field) {
     std::uint32_t detail = 0;
     return zynWriteModeDataAlt(field.address, field.width, field.value, &detail) == ZYN_OK;
-}
-
-bool writeNamed(std::string_view name, std::uint32_t value) {
-    const auto where = registerField(name, 0);
-    return writeField({where->address, where->width, value});
 }
 
 template <std::size_t N>
@@ -133,7 +135,8 @@ int runControl(bool lin, bool start, std::ostream& out, std::ostream& err) {
         done = start ? writeAll(kLinStart) : writeAll(kLinStop);
     } else {
         // A start restarts: stop, then run.
-        done = writeNamed("TriggerFsmControl", 0) && (!start || writeNamed("TriggerFsmControl", 1));
+        done = writeField(writing(module_map::reg::TriggerFsmControl, 0)) &&
+               (!start || writeField(writing(module_map::reg::TriggerFsmControl, 1)));
     }
     if (!done) {
         err << "zynctl: a write to the module failed; the " << machine << " trigger state machine "

@@ -126,10 +126,10 @@ private:
         const auto ack = fields_("CanAckEnable", 0);
         bus["ackEnable"] = ack ? Json(*ack == 1) : Json();
         bus["errorFrameEnable"] = optional(fields_("CanErrorFrameEnable", 0));
-        const auto rate = image_.field(kActualBitRate.address, kActualBitRate.width);
-        const auto quanta = image_.field(kQuantaPerBit.address, kQuantaPerBit.width);
-        const auto prescaler = image_.field(kPrescaler.address, kPrescaler.width);
-        const auto requested = image_.field(kRequestedBitRate.address, kRequestedBitRate.width);
+        const auto rate = fields_.fieldValue(module_map::field::ClockingActualRate);
+        const auto quanta = fields_.fieldValue(module_map::field::ClockingQuanta);
+        const auto prescaler = fields_.fieldValue(module_map::field::ClockingPrescaler);
+        const auto requested = fields_.fieldValue(module_map::field::ClockingRequestedRate);
         if (rate && quanta && prescaler && requested) {
             bus["clocking"] = Json{{"requestedBitRate", *requested},
                                    {"actualBitRate", *rate},

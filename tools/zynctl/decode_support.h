@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "module_map/field.h"
 #include "tools/zynctl/register_image.h"
 
 namespace zynctl {
@@ -28,6 +29,10 @@ public:
     // The same without listing it: for registers a program may leave alone.
     std::optional<std::uint64_t> probe(std::string_view name, std::uint32_t instance) const {
         return image_.named(name, instance);
+    }
+    // A field written by address.
+    std::optional<std::uint32_t> fieldValue(const module_map::Field& field) const {
+        return image_.field(field.address, field.width);
     }
     // Marks a register as part of the program, so it is no leftover.
     void use(std::string_view name, std::uint32_t instance) {

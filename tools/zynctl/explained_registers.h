@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "module_map/fields.h"
+
 namespace zynctl {
 
 inline constexpr std::uint32_t kPhraseCount = 6;
@@ -118,26 +120,15 @@ inline constexpr std::array kExplainedRegisters{
 
 // Fields without a register name: the driver's bus clocking, the LIN timing
 // values and the LIN run control.
-struct UnnamedField {
-    std::string_view meaning;
-    std::uint32_t address;
-    std::uint32_t width;
-};
-
-inline constexpr UnnamedField kRequestedBitRate{"requested bit rate", 0x800410, 24};
-inline constexpr UnnamedField kActualBitRate{"actual bit rate", 0x800428, 24};
-inline constexpr UnnamedField kQuantaPerBit{"quanta per bit", 0x800440, 8};
-inline constexpr UnnamedField kPrescaler{"prescaler", 0x800488, 8};
-inline constexpr UnnamedField kLinRunControl{"LIN run control", 0x800244, 2};
-
-// linTiming 1 to 6, in their order.
 inline constexpr std::array kLinTimingFields{
-    UnnamedField{"linTiming 1", 0x801020, 16}, UnnamedField{"linTiming 2", 0x801000, 24},
-    UnnamedField{"linTiming 3", 0x801030, 16}, UnnamedField{"linTiming 4", 0x801040, 16},
-    UnnamedField{"linTiming 5", 0x801050, 16}, UnnamedField{"linTiming 6", 0x801060, 16},
+    module_map::field::LinTiming1, module_map::field::LinTiming2, module_map::field::LinTiming3,
+    module_map::field::LinTiming4, module_map::field::LinTiming5, module_map::field::LinTiming6,
 };
 
-inline constexpr std::array kUnnamedFields{kRequestedBitRate, kActualBitRate, kQuantaPerBit,
-                                           kPrescaler,        kLinRunControl};
+inline constexpr std::array kUnnamedFields{
+    module_map::field::ClockingRequestedRate, module_map::field::ClockingActualRate,
+    module_map::field::ClockingQuanta,        module_map::field::ClockingPrescaler,
+    module_map::field::LinFsmControl,
+};
 
 }  // namespace zynctl

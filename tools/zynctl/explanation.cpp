@@ -1,5 +1,6 @@
 #include "tools/zynctl/explanation.h"
 
+#include "module_map/fields.h"
 #include "tools/zynctl/program_decoder.h"
 #include "tools/zynctl/register_catalog.h"
 
@@ -21,7 +22,7 @@ bool wrote(const LoggedCall& call, std::string_view name) {
 
 // The LIN bus setup begins with this field; the CAN bus setup clears some
 // LIN evaluators too, but never touches it.
-constexpr std::uint32_t kLinSetupFirstField = 0x8014F0;
+constexpr std::uint32_t kLinSetupFirstField = module_map::field::LinPhraseHead.address;
 
 bool programsLin(const LoggedCall& call) {
     return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, "TSLinPhrase0"));

@@ -17,7 +17,7 @@ public:
     Json decode() {
         Json lin;
         lin["bus"] = bus();
-        const auto run = image_.field(kLinRunControl.address, kLinRunControl.width);
+        const auto run = fields_.fieldValue(module_map::field::LinFsmControl);
         lin["running"] = run ? Json(*run == 1) : Json();
         Json slots = Json::array();
         for (std::uint32_t slot = 0; slot < kStateSlotCount; ++slot) {
@@ -44,7 +44,7 @@ private:
         const auto more = fields_("BusProtocolControlMore", 0);
         bus["busProtocolControlMore"] = more ? Json(*more) : Json();
         Json timing = Json::array();
-        for (const UnnamedField& field : kLinTimingFields) {
+        for (const module_map::Field& field : kLinTimingFields) {
             const auto value = image_.field(field.address, field.width);
             timing.push_back(value ? Json(*value) : Json());
         }

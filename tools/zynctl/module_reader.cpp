@@ -45,10 +45,10 @@ ModuleReading readModule() {
             }
         }
     }
-    for (const UnnamedField& field : kUnnamedFields) {
+    for (const module_map::Field& field : kUnnamedFields) {
         readInto(reading, field.address, field.width);
     }
-    for (const UnnamedField& field : kLinTimingFields) {
+    for (const module_map::Field& field : kLinTimingFields) {
         readInto(reading, field.address, field.width);
     }
     return reading;

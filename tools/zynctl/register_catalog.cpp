@@ -2,37 +2,38 @@
 
 #include <cstdio>
 
-#include "vantrel/registers/register_table.h"
+#include "module_map/module_map.h"
 
 namespace zynctl {
 namespace {
 
-constexpr std::uint32_t kInstanceMask = 0x3Fu << kInstanceShift;
 constexpr std::uint32_t kUpperHalfOffset = 32;
-constexpr std::int32_t kOneTransfer = 32;
+constexpr std::uint32_t kOneTransfer = 32;
 
 }  // namespace
 
 std::optional<RegisterField> registerField(std::string_view name, std::uint32_t instance) {
-    for (const vantrel::RegisterRow& row : vantrel::kRegisterTable) {
-        if (row.name == name) {
-            return RegisterField{row.name, row.baseAddress | (instance << kInstanceShift),
-                                 static_cast<std::uint32_t>(row.width)};
-        }
+    const module_map::Field* row = module_map::registerNamed(name);
+    if (row == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return RegisterField{row->name, module_map::instanceAddress(row->address, instance), row->width};
 }
 
 std::string describeAddress(std::uint32_t address) {
-    const std::uint32_t base = address & ~kInstanceMask;
-    const std::uint32_t instance = (address & kInstanceMask) >> kInstanceShift;
-    for (const vantrel::RegisterRow& row : vantrel::kRegisterTable) {
-        const std::string indexed = std::string(row.name) + "[" + std::to_string(instance) + "]";
-        if (row.baseAddress == base) {
-            return indexed;
+    const std::uint32_t base = module_map::baseOf(address);
+    const std::string instance = "[" + std::to_string(module_map::instanceOf(address)) + "]";
+    for (const module_map::Field& row : module_map::kRegisters) {
+        if (row.address == base) {
+            return std::string(row.name) + instance;
         }
-        if (row.width > kOneTransfer && row.baseAddress + kUpperHalfOffset == base) {
-            return indexed + "+32";
+        if (row.width > kOneTransfer && row.address + kUpperHalfOffset == base) {
+            return std::string(row.name) + instance + "+32";
+        }
+    }
+    for (const module_map::Field& field : module_map::field::kFields) {
+        if (field.address == address) {
+            return std::string(field.name);
         }
     }
     char hex[16];
