@@ -135,14 +135,19 @@ TEST_F(Commands, LogWithTwoCallsExplainsTheLastOrTheChosenOne) {
     ASSERT_TRUE(programNormal());
     LinProgram lin;
     ASSERT_TRUE(stack.lin(lin));
+    ASSERT_TRUE(stack.startFsm());
     EXPECT_EQ(explainJson({"--log", stack.logPath()})["source"]["program"], "LIN");
     const Json first = explainJson({"--log", stack.logPath(), "--call", "1"});
     EXPECT_EQ(first["source"]["program"], "Normal");
     EXPECT_TRUE(first["lin"].is_null());
+    // A device command's call shows its writes as they are.
+    const ProgramRun restart = stack.zynctl({"explain", "--log", stack.logPath(), "--call", "3"});
+    EXPECT_TRUE(contains(restart.out, ": TriggerFsmControl[0] = 0 (4 bits)\n")) << restart.out;
+    EXPECT_TRUE(contains(restart.out, ": TriggerFsmControl[0] = 1 (4 bits)\n")) << restart.out;
 
-    const ProgramRun beyond = stack.zynctl({"explain", "--log", stack.logPath(), "--call", "3"});
+    const ProgramRun beyond = stack.zynctl({"explain", "--log", stack.logPath(), "--call", "4"});
     EXPECT_EQ(beyond.exitCode, 1);
-    EXPECT_EQ(beyond.err, "zynctl: " + stack.logPath() + ": the log records calls 1 to 2; there is no call 3\n");
+    EXPECT_EQ(beyond.err, "zynctl: " + stack.logPath() + ": the log records calls 1 to 3; there is no call 4\n");
 }
 
 TEST_F(Commands, CutLogIsExplainedUpToTheCut) {

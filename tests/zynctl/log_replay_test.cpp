@@ -32,19 +32,20 @@ const std::string kStartFsm =
 
 TEST(LogReplay, SplitsCallsAtEntryAndConnectLines) {
     const ParsedLog log = parseLog(kNormalCall + kStartFsm + kNormalCall);
-    ASSERT_EQ(log.calls.size(), 4u);  // the restart's leading close begins a call of its own
+    ASSERT_EQ(log.calls.size(), 3u);  // the restart's leading close begins its call
     EXPECT_TRUE(log.calls[0].entered);
     EXPECT_EQ(log.calls[0].writes.size(), 6u);  // the wide summary line adds no write
     EXPECT_EQ(log.calls[0].reads, 1u);
-    EXPECT_EQ(log.calls[2].writes.size(), 2u);
-    EXPECT_FALSE(log.calls[2].entered);
+    EXPECT_EQ(log.calls[1].writes.size(), 2u);
+    EXPECT_EQ(log.calls[1].firstLine, 12u);
+    EXPECT_FALSE(log.calls[1].entered);
     EXPECT_EQ(log.unrecognisedCount, 0u);
 
     const CallChoice last = chooseCall(log, std::nullopt);
     ASSERT_NE(last.call, nullptr);
-    EXPECT_EQ(last.call->number, 4u);
+    EXPECT_EQ(last.call->number, 3u);
     EXPECT_EQ(chooseCall(log, 9).call, nullptr);
-    EXPECT_EQ(chooseCall(log, 9).error, "the log records calls 1 to 4; there is no call 9");
+    EXPECT_EQ(chooseCall(log, 9).error, "the log records calls 1 to 3; there is no call 9");
 }
 
 TEST(LogReplay, ReplaysWritesIntoTheImageCutToTheirWidth) {

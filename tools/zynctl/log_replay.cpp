@@ -107,20 +107,26 @@ public:
 
     void connect(std::size_t line, std::uint32_t status) {
         LoggedCall* call = current();
-        // The connect line of a trigger method follows its entry line.
+        // The connect line of a trigger method follows its entry line; the
+        // restart of the CAN machine closes the link before it opens it.
+        const bool restartsAfterClose = call != nullptr && !call->entered && call->disconnectStatus;
         if (call == nullptr || call->connectStatus || !call->writes.empty() || call->reads != 0 ||
-            call->disconnectStatus) {
+            (call->disconnectStatus && !restartsAfterClose)) {
             call = &begin(line);
         }
         call->connectStatus = status;
+        open_ = true;
     }
 
+    // A close ends the call that opened the link; one without an open link
+    // before it (the restart's first step) begins a call.
     void disconnect(std::size_t line, std::uint32_t status) {
         LoggedCall* call = current();
-        if (call == nullptr || call->disconnectStatus) {
+        if (call == nullptr || (!open_ && call->disconnectStatus)) {
             call = &begin(line);
         }
         call->disconnectStatus = status;
+        open_ = false;
     }
 
     LoggedCall& inCall(std::size_t line) {
@@ -131,6 +137,7 @@ public:
 private:
     LoggedCall* current() { return log_.calls.empty() ? nullptr : &log_.calls.back(); }
     LoggedCall& begin(std::size_t line) {
+        open_ = false;
         LoggedCall& call = log_.calls.emplace_back();
         call.number = log_.calls.size();
         call.firstLine = line;
@@ -138,6 +145,7 @@ private:
     }
 
     ParsedLog& log_;
+    bool open_ = false;  // the current call opened the link and has not closed it
 };
 
 }  // namespace
