@@ -110,19 +110,10 @@ struct ConditionArrays {
     JavaArray<jshort> idOperator, dataValue1, dataValue2, dataMask, dataOperator, dlc;
 };
 
-std::string makeDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zynctl-test.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("no temporary directory");
-    }
-    return pattern;
-}
-
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    const std::string directory = makeDirectory();
-    const std::string outPath = directory + "/out";
-    const std::string errPath = directory + "/err";
+    const test_support::TempDirectory directory("zynctl-run");
+    const std::string outPath = directory.file("out");
+    const std::string errPath = directory.file("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -156,7 +147,6 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     };
     run.out = slurp(outPath);
     run.err = slurp(errPath);
-    std::filesystem::remove_all(directory);
     return run;
 }
 
@@ -167,15 +157,15 @@ ModuleStack& ModuleStack::instance() {
     return stack;
 }
 
-ModuleStack::ModuleStack() : directory_(makeDirectory()) {
-    moduleSocket_ = directory_ + "/module.sock";
-    controlSocket_ = directory_ + "/control.sock";
+ModuleStack::ModuleStack() {
+    moduleSocket_ = directory_.file("module.sock");
+    controlSocket_ = directory_.file("control.sock");
     zynsim_ = std::make_unique<zynsim_test::ZynsimProcess>(
         std::vector<std::string>{"--socket", moduleSocket_, "--control", controlSocket_});
     if (!zynsim_->waitUntilListening()) {
         throw std::runtime_error("zynsim did not start");
     }
-    const std::string home = directory_ + "/home";
+    const std::string home = directory_.file("home");
     const std::string logDirectory = home + "/OrvexApplications/DRAVIK/Temp";
     std::filesystem::create_directories(logDirectory);
     logPath_ = logDirectory + "/Vantrel.log";

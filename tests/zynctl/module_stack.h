@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/zynsim/zynsim_process.h"
 
@@ -99,7 +100,7 @@ public:
 private:
     ModuleStack();
 
-    std::string directory_;
+    test_support::TempDirectory directory_{"zynctl-stack"};  // removed last, at exit
     std::string moduleSocket_;
     std::string controlSocket_;
     std::string logPath_;
