@@ -51,13 +51,15 @@ int main(int argc, char** argv) {
     explain
         ->add_option("--call", explainOptions.call,
                      "With --log: the call to explain, numbered from 1 in file order "
-                     "(default: the last trigger program)")
+                     "(default: the last call of a trigger method)")
         ->type_name("N")
         ->check(CLI::PositiveNumber)
         ->needs(logOption);
     explain
         ->add_option("--format", explainOptions.format,
-                     "text (default), json (a stable structure) or dot (a Graphviz graph)")
+                     "text (default); json, a stable structure: source, notes, and can and lin (null "
+                     "when absent), each with bus, running, states, phrases (conditions, actions, "
+                     "nextState), unmapped, leftovers and unknown; or dot, a Graphviz graph")
         ->check(CLI::IsMember({"text", "json", "dot"}));
     explain
         ->add_option("--svg", explainOptions.svgFile,
