@@ -2,6 +2,8 @@
 // and logs that are cut, failed, or no log at all.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/log_replay.h"
 
@@ -106,6 +108,36 @@ TEST(LogReplay, MalformedNumbersAreNotReplayed) {
     ASSERT_EQ(log.calls.size(), 1u);
     EXPECT_TRUE(log.calls[0].writes.empty());
     EXPECT_EQ(log.unrecognisedCount, 3u);
+}
+
+// Whatever a damaged log holds, every call of it is explained in all three
+// forms without a throw: bytes flipped, dropped and doubled at random.
+TEST(LogReplay, DamagedLogsAreExplainedWithoutFailing) {
+    // An error line with bytes that are no UTF-8 text, as a damaged file has.
+    const std::string original =
+        kNormalCall + kStartFsm + kNormalCall + "01-01-2026, 10:00:00 :: ERROR  >>n\xff::Unknown\xfe\r\n";
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = original;
+        const int edits = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int edit = 0; edit < edits && !damaged.empty(); ++edit) {
+            const auto at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
+            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+                case 0: damaged[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random)); break;
+                case 1: damaged.erase(at, 1); break;
+                default: damaged.insert(at, damaged.substr(at, 7)); break;
+            }
+        }
+        const ParsedLog log = parseLog(damaged);
+        for (const LoggedCall& call : log.calls) {
+            EXPECT_NO_THROW({
+                const Json explanation = explainLogCall(log, call, "Vantrel.log");
+                (void)renderText(explanation);
+                (void)renderDot(explanation);
+                (void)jsonText(explanation);
+            }) << damaged;
+        }
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ int explain(const ExplainOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     if (options.format == "json") {
-        out << explanation->dump(2) << '\n';
+        out << jsonText(*explanation);
     } else if (options.format == "dot") {
         out << renderDot(*explanation);
     } else {

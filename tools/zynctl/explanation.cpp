@@ -86,6 +86,11 @@ Json callWrites(const LoggedCall& call) {
 
 }  // namespace
 
+std::string jsonText(const Json& explanation) {
+    constexpr int kIndent = 2;
+    return explanation.dump(kIndent, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 Json explainModule(const ModuleReading& reading) {
     Json explanation;
     explanation["source"] = Json{{"kind", "module"}, {"failedReads", reading.failedReads}};

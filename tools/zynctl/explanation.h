@@ -19,6 +19,8 @@ Json explainModule(const ModuleReading& reading);
 Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file);
 
 std::string renderText(const Json& explanation);
+// The JSON form; text from a log that is no UTF-8 shows replacement characters.
+std::string jsonText(const Json& explanation);
 std::string renderDot(const Json& explanation);
 
 }  // namespace zynctl

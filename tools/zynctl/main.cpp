@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
 const char* const kDescription =
@@ -88,17 +89,23 @@ int main(int argc, char** argv) {
         return printed == 0 ? 0 : kUsageError;
     }
 
-    if (explain->parsed()) {
-        return zynctl::explain(explainOptions, std::cout, std::cerr);
+    try {
+        if (explain->parsed()) {
+            return zynctl::explain(explainOptions, std::cout, std::cerr);
+        }
+        if (info->parsed()) {
+            return zynctl::showInfo(std::cout, std::cerr);
+        }
+        if (clocking->parsed()) {
+            return zynctl::setUpClocking(bitRate, std::cout, std::cerr);
+        }
+        if (start->parsed()) {
+            return zynctl::runControl(startLin, true, std::cout, std::cerr);
+        }
+        return zynctl::runControl(stopLin, false, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        // Out of memory on a huge log, or a fault of zynctl's own: said, not a crash.
+        std::cerr << "zynctl: " << error.what() << '\n';
+        return kFailed;
     }
-    if (info->parsed()) {
-        return zynctl::showInfo(std::cout, std::cerr);
-    }
-    if (clocking->parsed()) {
-        return zynctl::setUpClocking(bitRate, std::cout, std::cerr);
-    }
-    if (start->parsed()) {
-        return zynctl::runControl(startLin, true, std::cout, std::cerr);
-    }
-    return zynctl::runControl(stopLin, false, std::cout, std::cerr);
 }
