@@ -104,6 +104,20 @@ TEST_F(Commands, StartAndStopBothMachines) {
     }
 }
 
+// A CAN program after a LIN one clears the LIN conditions and stop action in
+// its bus setup: what is left is said as such, not taken for a foreign value.
+TEST_F(Commands, LinProgramClearedByALaterCanProgram) {
+    LinProgram lin;
+    ASSERT_TRUE(stack.lin(lin));
+    ASSERT_TRUE(programNormal());
+    const Json explanation = explainJson();
+    const Json& side = explanation["lin"];
+    EXPECT_EQ(side["clearedByCanBusSetup"], true);
+    EXPECT_EQ(side["unmapped"], Json::array());
+    EXPECT_EQ(side["phrases"][0]["conditions"], Json::array());
+    EXPECT_EQ(side["phrases"][0]["actions"], Json::parse(R"([{"action":"fire"}])"));
+}
+
 TEST_F(Commands, NoModuleNamesTheTransportTried) {
     const std::string module = std::getenv("ZYN_SIMULATOR");
     const std::string missing = module + ".missing";

@@ -32,6 +32,7 @@ public:
         Json phrase = decodePhrase();
         lin["triggerType"] = triggerType(phrase["conditions"]);
         lin["phrases"] = Json::array({std::move(phrase)});
+        lin["clearedByCanBusSetup"] = clearedByCanBusSetup_;
         addFindings(lin, image_, fields_, true);
         return lin;
     }
@@ -78,9 +79,15 @@ private:
         Json actions = Json::array();
         const auto triggerOut = fields_("TPLinActionTriggerOut", 0);
         const auto stop = fields_("TPLinActionStopFsm", 0);
+        // The CAN bus setup clears the LIN evaluators and the LIN stop action
+        // of every phrase, and leaves the rest of the LIN program.
+        clearedByCanBusSetup_ = triggerOut && stop && *triggerOut == kFireTriggerOutput && *stop == 0 &&
+                                phrase["conditions"].empty();
         if (triggerOut && stop) {
             if (*triggerOut == kFireTriggerOutput && *stop == 1) {
                 actions.push_back(Json{{"action", "fire and stop"}});
+            } else if (clearedByCanBusSetup_) {
+                actions.push_back(Json{{"action", "fire"}});
             } else {
                 if (*triggerOut != kFireTriggerOutput) {
                     fields_.unmapped("TPLinActionTriggerOut", 0, *triggerOut, "the LIN program writes 3");
@@ -201,6 +208,7 @@ private:
 
     const RegisterImage& image_;
     FieldReader fields_;
+    bool clearedByCanBusSetup_ = false;
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace zynctl {
 Json decodeCan(const RegisterImage& image);
 
 // The LIN side: {"bus", "running", "triggerType", "states", "phrases",
-// "unmapped", "leftovers", "unknown"}.
+// "clearedByCanBusSetup", "unmapped", "leftovers", "unknown"}.
 Json decodeLin(const RegisterImage& image);
 
 // Adds what a decoded side found besides its program: "unmapped" (values no

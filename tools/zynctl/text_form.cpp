@@ -114,6 +114,9 @@ void linSide(std::ostream& out, const Json& lin) {
         out << ' ' << value(timing);
     }
     out << '\n';
+    if (lin["clearedByCanBusSetup"] == true) {
+        out << "  a later CAN program's bus setup cleared the LIN conditions and the LIN stop action\n";
+    }
     phraseLines(out, lin);
     sideFooter(out, lin);
 }
