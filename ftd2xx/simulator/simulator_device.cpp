@@ -15,8 +15,8 @@
 namespace ftd2xx {
 namespace {
 
-constexpr int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
-constexpr std::size_t purgeChunk = 4096;
+constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+constexpr std::size_t kPurgeChunk = 4096;
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -73,7 +73,7 @@ FT_STATUS SimulatorDevice::purgeReceive() {
         return FT_IO_ERROR;
     }
     std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
-    std::array<std::uint8_t, purgeChunk> discarded{};
+    std::array<std::uint8_t, kPurgeChunk> discarded{};
     for (;;) {
         // With nothing left to discard, peek once to notice a closed peer.
         const int flags = left == 0 ? MSG_DONTWAIT | MSG_PEEK : MSG_DONTWAIT;
@@ -110,7 +110,7 @@ FT_STATUS SimulatorDevice::write(std::span<const std::uint8_t> bytes, std::uint3
     return moveWithin(socket_.get(), bytes.size(), POLLOUT, Deadline{timeouts_.write}, written,
                       [&](std::size_t done) {
                           const auto rest = bytes.subspan(done);
-                          return ::send(socket_.get(), rest.data(), rest.size(), sendFlags);
+                          return ::send(socket_.get(), rest.data(), rest.size(), kSendFlags);
                       });
 }
 

@@ -44,6 +44,10 @@ void queueReply(std::span<const std::uint8_t> bytes);
 // The occurrence-th call of function from now on (0 = the next one) returns
 // status without doing its work. It is recorded all the same.
 void failCall(Function function, FT_STATUS status, int occurrence = 0);
+// Arms a write of the next run to fail: the one fromEnd places before the end
+// (1 = the last), for a run that makes writeCount writes, as an earlier run
+// of the same program counted them with callsOf(Function::write).
+void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS status = FT_IO_ERROR);
 // The next write reports shortBy bytes fewer than it was given.
 void shortenNextWrite(std::uint32_t shortBy);
 
