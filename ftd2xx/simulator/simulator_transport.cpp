@@ -17,7 +17,7 @@ constexpr std::uint32_t simulatedDeviceCount = 1;
 SimulatorTransport::SimulatorTransport(std::string socketPath) : socketPath_{std::move(socketPath)} {}
 
 DeviceCount SimulatorTransport::countDevices() {
-    const bool accepted = connectUnixSocket(socketPath_, connectTimeout).valid();
+    const bool accepted = connectSimulator(socketPath_, connectTimeout).valid();
     return DeviceCount{FT_OK, accepted ? simulatedDeviceCount : 0};
 }
 
@@ -25,7 +25,7 @@ OpenedDevice SimulatorTransport::open(std::uint32_t index) {
     if (index >= simulatedDeviceCount) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }
-    FileDescriptor socket = connectUnixSocket(socketPath_, connectTimeout);
+    SimulatorSocket socket = connectSimulator(socketPath_, connectTimeout);
     if (!socket.valid()) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }

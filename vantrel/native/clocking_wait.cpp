@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "vantrel/native/monotonic_clock.h"
+
 namespace vantrel {
 
 namespace {
@@ -10,11 +12,6 @@ namespace {
 // Short enough to end the pause within a few tens of milliseconds of the
 // second changing, long enough to keep the thread asleep nearly all the time.
 constexpr std::chrono::milliseconds kPollStep{20};
-
-std::chrono::seconds monotonicWholeSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-}
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdlib>
+#if defined(_WIN32)
+#include <io.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +20,15 @@ public:
     LogCapture() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "native-log.XXXXXX").string();
+#if defined(_WIN32)
+        // The C runtime has no mkdtemp: a unique name, then the directory.
+        if (_mktemp_s(pattern.data(), pattern.size() + 1) == 0) {
+            std::filesystem::create_directory(pattern);
+            directory_ = pattern;
+        }
+#else
         directory_ = mkdtemp(pattern.data());
+#endif
         previous_ = vantrel::logFilePath();
         vantrel::setLogFilePath((directory_ / "Vantrel.log").string());
     }
