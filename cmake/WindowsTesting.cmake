@@ -38,13 +38,18 @@ set_tests_properties(wine_prefix PROPERTIES
   FIXTURES_SETUP wine
   ENVIRONMENT "${ZYN_WINE_ENVIRONMENT}")
 
+# zyn_wine_test_properties(<test>): runs after the prefix is ready, in it.
+function(zyn_wine_test_properties name)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine
+    ENVIRONMENT "${ZYN_WINE_ENVIRONMENT}")
+endfunction()
+
 # zyn_add_wine_test(<name> COMMAND <program> [<arguments>...])
 function(zyn_add_wine_test name)
   cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
   add_test(NAME ${name} COMMAND ${ZYN_WINE_TEST} ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED wine
-    ENVIRONMENT "${ZYN_WINE_ENVIRONMENT}")
+  zyn_wine_test_properties(${name})
 endfunction()
 
 # zyn_add_gtest(<name> SOURCES <files>... LIBS <libraries>...)
@@ -54,4 +59,9 @@ function(zyn_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZYN_TEST_BINARY_DIR})
   zyn_add_wine_test(${name} COMMAND $<TARGET_FILE:${name}>)
+  # Loading the native library's code deletes the log at its fixed place in
+  # the prefix, which the test of the DLLs against zynsim reads.
+  if(vantrel_objects IN_LIST ARG_LIBS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK windows_log)
+  endif()
 endfunction()
