@@ -13,8 +13,8 @@ set -euo pipefail
 
 readonly ready_timeout_steps=100   # 0.1 s each: zynsim gets ten seconds to start
 usage="usage: demo/run-demo-windows.sh LINUX_BUILD WINDOWS_BUILD"
-linux_build=${1:?$usage}
-windows_build=${2:?$usage}
+linux_build=$(cd "${1:?$usage}" && pwd)
+windows_build=$(cd "${2:?$usage}" && pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 zynsim=$linux_build/bin/zynsim
 for needed in "$zynsim" "$windows_build/bin/Vantrel.dll" "$windows_build/bin/jni_host.exe"; do
@@ -26,7 +26,7 @@ done
 
 export WINEPREFIX=$windows_build/wine-prefix
 export ZYN_WINESERVER=/usr/lib/wine/wineserver
-if [[ "$(cat "$windows_build/CMakeCache.txt" | sed -n 's/^CMAKE_SIZEOF_VOID_P:INTERNAL=//p')" == 4 ]]; then
+if [[ "$(sed -n 's/^CMAKE_SIZEOF_VOID_P:INTERNAL=//p' "$windows_build/CMakeCache.txt")" == 4 ]]; then
     export ZYN_WINE=/usr/lib/wine/wine
 else
     export ZYN_WINE=/usr/lib/wine/wine64
