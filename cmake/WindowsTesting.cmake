@@ -56,7 +56,7 @@ endfunction()
 function(zyn_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} temp_directory GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZYN_TEST_BINARY_DIR})
   zyn_add_wine_test(${name} COMMAND $<TARGET_FILE:${name}>)
   # Loading the native library's code deletes the log at its fixed place in

@@ -12,6 +12,8 @@
 #                 temporary one (so nothing of the user's home is touched)
 #   --java JAVA   the java launcher (default: $JAVA_HOME/bin/java, else java)
 #   --preload     LD_PRELOAD for the JVM, which a sanitized build needs
+# Ctrl-C (or SIGTERM) stops the demo and zynsim and removes the temporary
+# directory; the script then exits 130 (143).
 # The library logs to $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log but
 # does not create that directory: the demo creates it when it is missing.
 set -euo pipefail
@@ -73,9 +75,18 @@ cleanup() {
     java_pid="" zynsim_pid=""
     rm -rf "$work"
 }
+# zynsim and the JVM run in sessions of their own, so that the terminal's
+# Ctrl-C reaches this script alone: it stops the demo first, then the module,
+# and says so, instead of zynsim dying under the running demo.
+interrupted() {
+    trap - INT TERM
+    cleanup
+    echo "demo: interrupted; the simulated module is stopped" >&2
+    exit "$1"
+}
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
 
 if [[ "$fresh_home" == yes ]]; then
     export HOME="$work/home"
@@ -93,7 +104,7 @@ fi
 
 module_socket="$work/module.sock"
 control_socket="$work/control.sock"
-"$zynsim" --socket "$module_socket" --control "$control_socket" >"$work/zynsim.out" 2>&1 &
+setsid "$zynsim" --socket "$module_socket" --control "$control_socket" >"$work/zynsim.out" 2>&1 &
 zynsim_pid=$!
 ready_line="zynsim: listening on $module_socket"
 for ((step = 0; step < ready_timeout_steps; step++)); do
@@ -115,7 +126,7 @@ status=0
     if [[ -n "$preload" ]]; then
         export LD_PRELOAD="$preload"
     fi
-    exec "$java" "-Djava.library.path=$library_dir" "-Dzynsim.control=$control_socket" -jar "$demo_jar"
+    exec setsid "$java" "-Djava.library.path=$library_dir" "-Dzynsim.control=$control_socket" -jar "$demo_jar"
 ) &
 java_pid=$!
 wait "$java_pid" || status=$?

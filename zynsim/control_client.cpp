@@ -4,9 +4,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "zynsim/module_socket_owner.h"
 #include "zynsim/unix_socket.h"
 
 namespace zynsim {
@@ -57,6 +57,49 @@ bool receiveLine(const UniqueFd& fd, std::string& buffer, std::string& line) {
 
 }  // namespace
 
+std::optional<ControlConnection> ControlConnection::open(const std::string& controlPath, std::ostream& err) {
+    if (const auto owner = moduleSocketOwner(controlPath)) {
+        err << "zynsim: " << controlPath << " is the module socket of zynsim (pid " << owner->pid
+            << "), not its control socket: "
+            << (owner->controlPath.empty() ? "that zynsim was started without --control"
+                                           : "give --control " + owner->controlPath)
+            << '\n';
+        return std::nullopt;
+    }
+    try {
+        return ControlConnection(controlPath, connectUnix(controlPath));
+    } catch (const SocketError& error) {
+        err << "zynsim: " << error.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> ControlConnection::ask(const std::string& line, std::ostream& err) {
+    std::string answer;
+    if (!sendAll(fd_, line + "\n") || !receiveLine(fd_, buffer_, answer)) {
+        err << "zynsim: no answer from " << path_ << '\n';
+        return std::nullopt;
+    }
+    return answer;
+}
+
+std::optional<nlohmann::json> ControlConnection::ask(const nlohmann::json& request, std::ostream& err) {
+    const auto answer = ask(request.dump(), err);
+    if (!answer) {
+        return std::nullopt;
+    }
+    auto response = nlohmann::json::parse(*answer, nullptr, false);
+    if (!response.is_object()) {
+        err << "zynsim: " << path_ << " answered no JSON object: " << *answer << '\n';
+        return std::nullopt;
+    }
+    return response;
+}
+
+bool responseOk(const nlohmann::json& response) {
+    return response.is_object() && response.value("ok", false) == true;
+}
+
 int sendControlRequests(const std::string& controlPath, const std::vector<std::string>& requests,
                         std::ostream& out, std::ostream& err) {
     std::vector<std::string> lines;
@@ -66,26 +109,20 @@ int sendControlRequests(const std::string& controlPath, const std::vector<std::s
             err << "zynsim: not a JSON object: " << request << '\n';
             return kClientError;
         }
-        lines.push_back(parsed.dump() + "\n");  // one line, whatever the layout given
+        lines.push_back(parsed.dump());  // one line, whatever the layout given
     }
-    UniqueFd fd;
-    try {
-        fd = connectUnix(controlPath);
-    } catch (const SocketError& error) {
-        err << "zynsim: " << error.what() << '\n';
+    auto connection = ControlConnection::open(controlPath, err);
+    if (!connection) {
         return kClientError;
     }
     int result = kClientAllOk;
-    std::string buffer;
     for (const std::string& line : lines) {
-        std::string answer;
-        if (!sendAll(fd, line) || !receiveLine(fd, buffer, answer)) {
-            err << "zynsim: no answer from " << controlPath << '\n';
+        const auto answer = connection->ask(line, err);
+        if (!answer) {
             return kClientError;
         }
-        out << answer << '\n';
-        const auto response = nlohmann::json::parse(answer, nullptr, false);
-        if (!response.is_object() || response.value("ok", false) != true) {
+        out << *answer << '\n';
+        if (!responseOk(nlohmann::json::parse(*answer, nullptr, false))) {
             result = kClientRequestFailed;
         }
     }

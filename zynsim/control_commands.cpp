@@ -20,11 +20,15 @@ strings such as "0x800440"):
                      {"cmd":"write","address":"0x800440","width":8,"value":20}
   requests           the requests received, decoded, oldest first (for a
                      read, bitCount is the count field and value the
-                     snapshot flag); a request that starts at a named
-                     register also carries its "register" and "instance"
-                     {"cmd":"requests"}
+                     snapshot flag), each with its "number" (from 1 at
+                     power-on) and "time" (microseconds since power-on);
+                     a request that starts at a named register also
+                     carries its "register" and "instance"; with "after",
+                     only those numbered above it
+                     {"cmd":"requests"}  {"cmd":"requests","after":120}
                      -> {"ok":true,"requests":[{"command":"write",
-                         "address":8389637,"bitCount":3,"value":1}]}
+                         "address":8389637,"bitCount":3,"value":1,
+                         "number":121,"time":5120}]}
   registers          the named registers of one instance (default 0) whose
                      names start with prefix (default: all), with their
                      addresses, widths and the values the module holds
@@ -159,10 +163,18 @@ json ControlCommands::write(const json& request) {
     return ok();
 }
 
-json ControlCommands::listRequests(const json&) {
+json ControlCommands::listRequests(const json& request) {
+    const std::uint64_t after = request.contains("after") ? number(request, "after", 0, kMaxUint64) : 0;
+    const auto& history = model_.requests();
     json list = json::array();
-    for (const Request& decoded : model_.requests()) {
-        list.push_back(describe(decoded));
+    for (std::size_t index = 0; index < history.size(); ++index) {
+        if (model_.requestNumber(index) <= after) {
+            continue;
+        }
+        json described = describe(history[index]);
+        described["number"] = model_.requestNumber(index);
+        described["time"] = model_.requestTime(index);
+        list.push_back(std::move(described));
     }
     json response = ok();
     response["requests"] = std::move(list);

@@ -9,11 +9,14 @@
 #include "zynsim/control_client.h"
 #include "zynsim/control_commands.h"
 #include "zynsim/module_model.h"
+#include "zynsim/nearest_name.h"
+#include "zynsim/request_view.h"
 #include "zynsim/sim_server.h"
 
 namespace {
 
 constexpr int kSetupFailed = 1;
+constexpr int kUsageError = 2;
 
 const std::string kDescription =
     "zynsim: the simulated ZYN trigger module.\n"
@@ -30,49 +33,40 @@ const std::string kDescription =
     "until SIGINT or SIGTERM, then removes its sockets and exits 0.\n"
     "  zynsim --socket /tmp/zyn.sock --control /tmp/zyn.ctl\n"
     "\n"
-    "Client mode (--control with --send): sends each request to a running\n"
-    "zynsim and prints each response line. Exit code 0 when every response is\n"
-    "ok, 1 when one is not, 2 when the request is no JSON object or the server\n"
-    "does not answer.\n"
-    "  zynsim --control /tmp/zyn.ctl --send '{\"cmd\":\"read\",\"address\":\"0x100\",\"width\":1}'\n";
+    "Client mode (--control with --send, requests or watch): talks to a running\n"
+    "zynsim. --send sends each request and prints each response line;\n"
+    "requests prints what the module was told, watch prints it as it arrives,\n"
+    "one request a line, until Ctrl-C.\n"
+    "  zynsim --control /tmp/zyn.ctl --send '{\"cmd\":\"read\",\"address\":\"0x100\",\"width\":1}'\n"
+    "  zynsim --control /tmp/zyn.ctl requests --pretty\n"
+    "  zynsim --control /tmp/zyn.ctl watch\n"
+    "\n"
+    "Exit status: 0 done; 1 the module could not be served, or a response was\n"
+    "not ok; 2 a mistake on the command line, a request that is no JSON\n"
+    "object, or no zynsim answering on the control socket.\n";
 
-}  // namespace
+const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
+                                           "--version", "--pretty", "requests", "watch"};
 
-int main(int argc, char** argv) {
-    CLI::App app{kDescription, "zynsim"};
-    std::string socketPath;
-    std::string controlPath;
-    std::string loopbackAddress;
-    std::vector<std::string> sends;
-    auto* socketOption =
-        app.add_option("--socket", socketPath, "Serve mode: the module's socket, which the D2XX stand-in connects to")
-            ->type_name("PATH");
-    auto* controlOption =
-        app.add_option("--control", controlPath,
-                       "The control socket: served beside --socket, or the one --send talks to")
-            ->type_name("PATH");
-    app.add_option("--listen", loopbackAddress,
-                   "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
-                   "free one), for a D2XX stand-in that has no Unix-domain sockets")
-        ->type_name("127.0.0.1:PORT")
-        ->needs(socketOption);
-    app.add_option("--send", sends,
-                   "Client mode: send this JSON request to --control and print the response line; "
-                   "give it again for more requests, answered in order")
-        ->type_name("JSON")
-        ->needs(controlOption)
-        ->excludes(socketOption);
-    app.footer(std::string(zynsim::kControlCommandsHelp));
-    CLI11_PARSE(app, argc, argv);
-
-    if (!sends.empty()) {
-        return zynsim::sendControlRequests(controlPath, sends, std::cout, std::cerr);
+// A command-line mistake, said the way every other zynsim error is, with a
+// hint for a mistyped option or command.
+int usageError(const CLI::App& app, const CLI::ParseError& error) {
+    std::cerr << "zynsim: " << error.what() << '\n';
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands({})) {
+        const auto more = command->remaining();
+        extras.insert(extras.end(), more.begin(), more.end());
     }
-    if (socketPath.empty()) {
-        std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH --send JSON\n"
-                  << "Run with --help for more information.\n";
-        return kSetupFailed;
+    for (const std::string& extra : extras) {
+        if (const auto nearest = zynsim::nearestName(extra, kKnownNames)) {
+            std::cerr << "zynsim: '" << extra << "': did you mean '" << *nearest << "'?\n";
+        }
     }
+    std::cerr << "Run 'zynsim --help' for more information.\n";
+    return kUsageError;
+}
+
+int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
     try {
         zynsim::ModuleModel model;
         zynsim::ServerPaths paths{socketPath, {}, {}};
@@ -96,4 +90,68 @@ int main(int argc, char** argv) {
         return kSetupFailed;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "zynsim"};
+    app.set_version_flag("--version", "zynsim " ZYN_VERSION);
+    std::string socketPath;
+    std::string controlPath;
+    std::string loopbackAddress;
+    std::vector<std::string> sends;
+    bool pretty = false;
+    auto* socketOption =
+        app.add_option("--socket", socketPath, "Serve mode: the module's socket, which the D2XX stand-in connects to")
+            ->type_name("PATH");
+    auto* controlOption =
+        app.add_option("--control", controlPath,
+                       "The control socket: served beside --socket, or the one the client mode talks to")
+            ->type_name("PATH");
+    app.add_option("--listen", loopbackAddress,
+                   "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
+                   "free one), for a D2XX stand-in that has no Unix-domain sockets")
+        ->type_name("127.0.0.1:PORT")
+        ->needs(socketOption);
+    auto* sendOption = app.add_option("--send", sends,
+                                      "Client mode: send this JSON request to --control and print the response "
+                                      "line; give it again for more requests, answered in order")
+                           ->type_name("JSON")
+                           ->needs(controlOption)
+                           ->excludes(socketOption);
+    auto* requests = app.add_subcommand("requests", "Client mode: print the requests the module received");
+    requests->add_flag("--pretty", pretty,
+                       "One request a line: time since power-on, W/R, address, bit count, value, register");
+    auto* watch = app.add_subcommand("watch", "Client mode: print each request as it arrives, until Ctrl-C");
+    for (auto* command : {requests, watch}) {
+        command->needs(controlOption);
+        command->excludes(socketOption);
+        command->excludes(sendOption);
+    }
+    app.require_subcommand(0, 1);
+    app.footer(std::string(zynsim::kControlCommandsHelp));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        return usageError(app, error);
+    }
+
+    if (requests->parsed()) {
+        return zynsim::printRequests(controlPath, pretty, std::cout, std::cerr);
+    }
+    if (watch->parsed()) {
+        return zynsim::watchRequests(controlPath, std::cout, std::cerr);
+    }
+    if (!sends.empty()) {
+        return zynsim::sendControlRequests(controlPath, sends, std::cout, std::cerr);
+    }
+    if (socketPath.empty()) {
+        std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
+                  << "requests or watch\nRun 'zynsim --help' for more information.\n";
+        return kUsageError;
+    }
+    return serve(socketPath, controlPath, loopbackAddress);
 }

@@ -57,7 +57,7 @@ void ModuleModel::reset() {
     requestsDecoded_ = 0;
     repliesSent_ = 0;
     decoder_.discardPartial();
-    history_.clear();
+    clearRequests();
     faults_.clear();
 }
 
@@ -96,8 +96,10 @@ void ModuleModel::handleRequest(std::vector<std::uint8_t>& reply) {
 void ModuleModel::record(const Request& request) {
     if (history_.size() == kHistoryLimit) {
         history_.pop_front();
+        historyTimes_.pop_front();
     }
     history_.push_back(request);
+    historyTimes_.push_back(clock_() - powerOnAt_);
 }
 
 void ModuleModel::applyWrite(const Request& request, std::span<const std::uint16_t> words) {

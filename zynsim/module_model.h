@@ -50,7 +50,17 @@ public:
     void poke(std::uint32_t address, std::uint32_t width, std::uint64_t value);
 
     const std::deque<Request>& requests() const { return history_; }
-    void clearRequests() { history_.clear(); }
+    // When requests()[index] arrived, in microseconds since power-on, and
+    // its number: requests count from 1 at power-on, and forgetting or
+    // dropping them from the history does not renumber the others.
+    std::uint64_t requestTime(std::size_t index) const { return historyTimes_[index]; }
+    std::uint64_t requestNumber(std::size_t index) const {
+        return requestsDecoded_ - history_.size() + 1 + index;
+    }
+    void clearRequests() {
+        history_.clear();
+        historyTimes_.clear();
+    }
     std::uint64_t requestsDecoded() const { return requestsDecoded_; }
     std::uint64_t repliesSent() const { return repliesSent_; }
     std::uint64_t bytesSkipped() const { return decoder_.bytesSkipped(); }
@@ -77,6 +87,7 @@ private:
     RequestDecoder decoder_;
     Faults faults_;
     std::deque<Request> history_;
+    std::deque<std::uint64_t> historyTimes_;
     std::uint64_t requestsDecoded_ = 0;
     std::uint64_t repliesSent_ = 0;
 };

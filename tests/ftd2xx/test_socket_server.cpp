@@ -6,7 +6,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "ftd2xx/deadline.h"
@@ -16,19 +15,9 @@ namespace {
 
 constexpr int listenBacklog = 4;
 
-std::filesystem::path makePrivateFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ftd2xx-test-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) {
-        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-        return {};
-    }
-    return std::filesystem::path{made};
-}
-
 }  // namespace
 
-TestSocketServer::TestSocketServer() : folder_{makePrivateFolder()} {
+TestSocketServer::TestSocketServer() {
     listener_ = ftd2xx::FileDescriptor{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -41,9 +30,7 @@ TestSocketServer::TestSocketServer() : folder_{makePrivateFolder()} {
 }
 
 TestSocketServer::~TestSocketServer() {
-    listener_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    listener_.reset();  // before its folder goes
 }
 
 ftd2xx::FileDescriptor TestSocketServer::acceptClient() {

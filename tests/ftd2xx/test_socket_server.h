@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ftd2xx/simulator/unix_socket.h"
+#include "tests/support/temp_directory.h"
 
 namespace ftd2xx_test {
 
@@ -20,8 +21,8 @@ public:
     TestSocketServer(const TestSocketServer&) = delete;
     TestSocketServer& operator=(const TestSocketServer&) = delete;
 
-    const std::filesystem::path& folder() const { return folder_; }
-    std::string socketPath() const { return (folder_ / "module.sock").string(); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+    std::string socketPath() const { return folder_.file("module.sock"); }
 
     // Takes the next waiting connection; fails the test if none comes.
     ftd2xx::FileDescriptor acceptClient();
@@ -30,7 +31,7 @@ public:
     void stopListening() { listener_.reset(); }
 
 private:
-    std::filesystem::path folder_;
+    test_support::TempDirectory folder_{"ftd2xx-test"};
     ftd2xx::FileDescriptor listener_;
 };
 

@@ -47,6 +47,28 @@ protected:
     }
 };
 
+TEST_F(ModuleModelTest, NumbersAndTimesRequestsFromPowerOnWhateverTheHistoryForgets) {
+    now += 250;
+    send(writeRequest(kWritable, 8, 1U));
+    now += 1000;
+    send(writeRequest(kWritable, 8, 2U));
+    ASSERT_EQ(model.requests().size(), 2U);
+    EXPECT_EQ(model.requestNumber(0), 1U);
+    EXPECT_EQ(model.requestTime(0), 250U);
+    EXPECT_EQ(model.requestNumber(1), 2U);
+    EXPECT_EQ(model.requestTime(1), 1250U);
+
+    model.clearRequests();
+    send(writeRequest(kWritable, 8, 3U));
+    EXPECT_EQ(model.requestNumber(0), 3U);
+
+    model.reset();
+    now += 40;
+    send(writeRequest(kWritable, 8, 4U));
+    EXPECT_EQ(model.requestNumber(0), 1U);
+    EXPECT_EQ(model.requestTime(0), 40U);
+}
+
 TEST_F(ModuleModelTest, DecodesTheDriversWriteBytesExactly) {
     // A write of the value 1 into 3 bits at 0x800405, as the driver sends it.
     const std::vector<std::uint8_t> bytes{0x01, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x85, 0x90,

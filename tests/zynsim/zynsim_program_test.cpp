@@ -12,14 +12,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
@@ -34,11 +38,9 @@ using zynsim_test::ZynsimProcess;
 constexpr int kReplyPatienceMs = 5000;
 // How long a withheld reply is waited for before the test takes it as absent.
 constexpr int kSilenceMs = 200;
-
-std::string makeTempDir() {
-    std::string pattern = "/tmp/zynsim-test-XXXXXX";
-    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-}
+// A watcher is fed a write this often, this many times at most, until it shows one.
+constexpr int kWriteIntervalMs = 50;
+constexpr std::uint32_t kPatienceWrites = 200;
 
 void sendBytes(const UniqueFd& fd, const std::vector<std::uint8_t>& bytes) {
     ASSERT_EQ(::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
@@ -75,11 +77,9 @@ bool closedByPeer(const UniqueFd& fd) {
 
 class ZynsimProgramTest : public ::testing::Test {
 protected:
-    std::string dir = makeTempDir();
-    std::string modulePath = dir + "/module.sock";
-    std::string controlPath = dir + "/control.sock";
-
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test_support::TempDirectory directory{"zynsim-test"};
+    std::string modulePath = directory.file("module.sock");
+    std::string controlPath = directory.file("control.sock");
 
     std::unique_ptr<ZynsimProcess> start() {
         auto process = std::make_unique<ZynsimProcess>(
@@ -98,7 +98,6 @@ protected:
 };
 
 TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) {
-    ASSERT_FALSE(dir.empty());
     auto process = start();
     struct stat status {};
     ASSERT_EQ(::stat(modulePath.c_str(), &status), 0);
@@ -120,12 +119,20 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800410"}, {"width", 24}}),
               (json{{"ok", true}, {"value", 0xABCDEF}}));
     EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
-    const json requests = control({{"cmd", "requests"}});
-    ASSERT_EQ(requests["requests"].size(), 2U);
-    EXPECT_EQ(requests["requests"][0],
-              (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24}, {"value", 0xABCDEF}}));
-    EXPECT_EQ(requests["requests"][1],
-              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}}));
+    json requests = control({{"cmd", "requests"}})["requests"];
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_LE(requests[0]["time"], requests[1]["time"]);
+    for (json& request : requests) {
+        request.erase("time");
+    }
+    EXPECT_EQ(requests[0], (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24},
+                                 {"value", 0xABCDEF}, {"number", 1}}));
+    EXPECT_EQ(requests[1],
+              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}, {"number", 2}}));
+    // Only the later ones, for a reader that has seen the first.
+    const json later = control({{"cmd", "requests"}, {"after", 1}})["requests"];
+    ASSERT_EQ(later.size(), 1U);
+    EXPECT_EQ(later[0]["number"], 2);
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
 
     EXPECT_EQ(control({{"cmd", "clear-requests"}})["ok"], true);
@@ -139,7 +146,6 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
 // A write has no answer: what the control socket shows right after it must
 // already include it. Requests and registers are shown by register name.
 TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
-    ASSERT_FALSE(dir.empty());
     auto process = start();
     const UniqueFd link = zynsim::connectUnix(modulePath);
     constexpr std::uint32_t kTsPhrase3Instance2 = 0x800CAF | (2U << 17);
@@ -275,6 +281,20 @@ TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
     EXPECT_EQ(code, 2);
 }
 
+TEST_F(ZynsimProgramTest, AClientPointedAtTheModuleSocketSaysSoAndLeavesTheLinkAlone) {
+    auto server = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    ASSERT_TRUE(readWord(link, 0x800400));
+    for (const char* command : {"requests", "watch"}) {
+        ZynsimProcess client({"--control", modulePath, command});
+        EXPECT_EQ(client.exitCode(), 2) << command;
+        const std::string errors = client.allErrors();
+        EXPECT_NE(errors.find("is the module socket"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("give --control " + controlPath), std::string::npos) << errors;
+    }
+    EXPECT_TRUE(readWord(link, 0x800400));  // still the driver's link
+}
+
 TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
     { std::ofstream(modulePath) << "keep me"; }
     ZynsimProcess onFile({"--socket", modulePath, "--control", controlPath});
@@ -287,7 +307,7 @@ TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
     std::filesystem::remove(modulePath);
 
     auto running = start();
-    ZynsimProcess second({"--socket", modulePath, "--control", dir + "/other.sock"});
+    ZynsimProcess second({"--socket", modulePath, "--control", directory.file("other.sock")});
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_NE(second.allErrors().find("in use"), std::string::npos);
     EXPECT_TRUE(zynsim::connectUnix(modulePath));  // the first still serves
@@ -303,7 +323,6 @@ TEST_F(ZynsimProgramTest, RefusesToReplaceAnythingButItsOwnStaleSocket) {
 
 // For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine).
 TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortBesideItsSocket) {
-    ASSERT_FALSE(dir.empty());
     ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
     const std::string announced = "zynsim: listening on 127.0.0.1:";
     std::string line;
@@ -325,7 +344,6 @@ TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortBesideItsSocket) {
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
-    ASSERT_FALSE(dir.empty());
     for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1", "127.0.0.1:",
                                 "127.0.0.1:65536", "127.0.0.1:50x"}) {
         ZynsimProcess process({"--socket", modulePath, "--listen", address});
@@ -354,10 +372,65 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
                              "no-answer", "short-reply", "wrong-tag", "drop-connection", "clear-requests", "reset"}) {
         EXPECT_NE(text.find(word), std::string::npos) << word;
     }
-    ZynsimProcess nothing({});
-    EXPECT_NE(nothing.exitCode().value_or(0), 0);
-    ZynsimProcess sendWithoutControl({"--send", "{}"});
-    EXPECT_NE(sendWithoutControl.exitCode().value_or(0), 0);
+    ZynsimProcess version({"--version"});
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_EQ(version.allOutput().rfind("zynsim ", 0), 0U);
+
+    // Every mistake on the command line: exit code 2, a "zynsim:" message and,
+    // for a slip of the keyboard, the option or command meant.
+    const struct {
+        std::vector<std::string> arguments;
+        const char* hint;
+    } mistakes[] = {
+        {{}, "nothing to do"},
+        {{"--send", "{}"}, "--send requires --control"},
+        {{"--sokcet", "x"}, "did you mean '--socket'?"},
+        {{"--control", "x", "wacth"}, "did you mean 'watch'?"},
+        {{"--control", "x", "requests", "--prety"}, "did you mean '--pretty'?"},
+        {{"--socket"}, "--socket"},
+    };
+    for (const auto& mistake : mistakes) {
+        ZynsimProcess run(mistake.arguments);
+        EXPECT_EQ(run.exitCode(), 2) << mistake.hint;
+        const std::string errors = run.allErrors();
+        EXPECT_EQ(errors.rfind("zynsim: ", 0), 0U) << errors;
+        EXPECT_NE(errors.find(mistake.hint), std::string::npos) << errors;
+    }
+}
+
+TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
+    auto server = start();
+    const UniqueFd link = zynsim::connectUnix(modulePath);
+    sendBytes(link, zynsim_test::writeRequest(0x800244, 2, 1U));
+    sendBytes(link, zynsim_test::readRequest(0x30, 16));
+    ASSERT_EQ(receiveBytes(link, 36).size(), 36U);
+
+    ZynsimProcess pretty({"--control", controlPath, "requests", "--pretty"});
+    EXPECT_EQ(pretty.exitCode(), 0);
+    const std::string lines = pretty.allOutput();
+    // The time varies; the rest of each line is fixed.
+    const auto second = lines.find('\n') + 1;
+    EXPECT_EQ(lines.substr(lines.find(')'), second - lines.find(')')), ")  W  0x800244    2  0x1\n") << lines;
+    EXPECT_EQ(lines.substr(lines.find(')', second)), ")  R  0x000030   16  snapshot=1          HardwareSerialNum[0]\n")
+        << lines;
+
+    // The watcher shows only what arrives after it starts: writes go on
+    // until it shows one.
+    ZynsimProcess watch({"--control", controlPath, "watch"});
+    std::atomic<bool> shown{false};
+    std::thread writer([&] {
+        for (std::uint32_t n = 0; !shown && n < kPatienceWrites; ++n) {
+            sendBytes(link, zynsim_test::writeRequest(0x800500, 8, 0x5A));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWriteIntervalMs));
+        }
+    });
+    EXPECT_TRUE(watch.waitForLine("("));
+    shown = true;
+    writer.join();
+    watch.signal(SIGINT);
+    EXPECT_EQ(watch.exitCode(), 0);
+    const std::string watched = watch.allOutput();
+    EXPECT_EQ(watched.find("0x800244"), std::string::npos) << watched;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/zynsim_process.h"
 #include "zynlink/zynlink.h"
@@ -19,17 +20,14 @@ using nlohmann::json;
 
 class ZynsimStackTest : public ::testing::Test {
 protected:
-    std::string dir;
+    test_support::TempDirectory directory{"zynsim-stack"};
     std::string modulePath;
     std::string controlPath;
     std::unique_ptr<zynsim_test::ZynsimProcess> process;
 
     void SetUp() override {
-        std::string pattern = "/tmp/zynsim-stack-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        modulePath = dir + "/module.sock";
-        controlPath = dir + "/control.sock";
+        modulePath = directory.file("module.sock");
+        controlPath = directory.file("control.sock");
         process = std::make_unique<zynsim_test::ZynsimProcess>(
             std::vector<std::string>{"--socket", modulePath, "--control", controlPath});
         ASSERT_TRUE(process->waitUntilListening());
@@ -39,7 +37,6 @@ protected:
         zynDisconnect();
         ::unsetenv("ZYN_SIMULATOR");
         process.reset();
-        std::filesystem::remove_all(dir);
     }
 
     json control(const json& request) { return zynsim_test::askControl(controlPath, request); }

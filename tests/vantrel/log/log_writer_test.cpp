@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/full_match.h"
+#include "tests/support/temp_directory.h"
 
 namespace vantrel {
 namespace {
@@ -31,20 +32,14 @@ class LogWriter : public testing::Test {
 protected:
     void SetUp() override {
         savedPath_ = logFilePath();
-        directory_ = fs::temp_directory_path() /
-                     ("log-writer-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        file_ = directory_ / "Vantrel.log";
+        file_ = directory_.path() / "Vantrel.log";
         setLogFilePath(file_.string());
     }
     void TearDown() override {
         setLogFilePath(savedPath_);
-        fs::remove_all(directory_);
     }
 
-    fs::path directory_;
+    test_support::TempDirectory directory_{"log-writer"};
     fs::path file_;
 
 private:
@@ -89,12 +84,12 @@ TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
 #endif
 
 TEST_F(LogWriter, MissingDirectoryDropsEveryLineAndCreatesNothing) {
-    const fs::path missing = directory_ / "OrvexApplications" / "DRAVIK" / "Temp";
+    const fs::path missing = directory_.path() / "OrvexApplications" / "DRAVIK" / "Temp";
     setLogFilePath((missing / "Vantrel.log").string());
     logMessage("zynWrite", "dropped", LogKind::plain);
     logMessage("startFSM", "UnknownError", LogKind::error);
     deleteLogFile();
-    EXPECT_FALSE(fs::exists(directory_ / "OrvexApplications"));
+    EXPECT_FALSE(fs::exists(directory_.path() / "OrvexApplications"));
 }
 
 TEST_F(LogWriter, DeleteRemovesTheFileAndIgnoresAMissingOne) {

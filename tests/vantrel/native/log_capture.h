@@ -2,52 +2,31 @@
 // back. Several test processes run at once; each gets its own directory.
 #pragma once
 
-#include <cstdlib>
-#if defined(_WIN32)
-#include <io.h>
-#endif
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 #include "vantrel/log/log_writer.h"
 
 namespace native_test {
 
 class LogCapture {
 public:
-    LogCapture() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "native-log.XXXXXX").string();
-#if defined(_WIN32)
-        // The C runtime has no mkdtemp: a unique name, then the directory.
-        if (_mktemp_s(pattern.data(), pattern.size() + 1) == 0) {
-            std::filesystem::create_directory(pattern);
-            directory_ = pattern;
-        }
-#else
-        directory_ = mkdtemp(pattern.data());
-#endif
-        previous_ = vantrel::logFilePath();
-        vantrel::setLogFilePath((directory_ / "Vantrel.log").string());
-    }
-    ~LogCapture() {
-        vantrel::setLogFilePath(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    LogCapture() : previous_(vantrel::logFilePath()) { vantrel::setLogFilePath(directory_.file("Vantrel.log")); }
+    ~LogCapture() { vantrel::setLogFilePath(previous_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::string text() const {
         std::error_code missing;
-        const auto size = std::filesystem::file_size(directory_ / "Vantrel.log", missing);
+        const auto size = std::filesystem::file_size(directory_.path() / "Vantrel.log", missing);
         if (missing) {
             return {};
         }
         std::string contents(static_cast<std::size_t>(size), '\0');
-        std::ifstream file(directory_ / "Vantrel.log", std::ios::binary);
+        std::ifstream file(directory_.path() / "Vantrel.log", std::ios::binary);
         file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
         return contents;
     }
@@ -66,11 +45,11 @@ public:
 
     void clear() const {
         std::error_code ignored;
-        std::filesystem::remove(directory_ / "Vantrel.log", ignored);
+        std::filesystem::remove(directory_.path() / "Vantrel.log", ignored);
     }
 
 private:
-    std::filesystem::path directory_;
+    test_support::TempDirectory directory_{"native-log"};
     std::string previous_;
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/support/temp_directory.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
@@ -105,12 +105,7 @@ class RegisterAccess : public testing::Test {
 protected:
     void SetUp() override {
         savedLogPath_ = logFilePath();
-        directory_ = fs::temp_directory_path() /
-                     ("register-access-" + std::to_string(::getpid()) + "-" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory_);
-        fs::create_directories(directory_);
-        setLogFilePath((directory_ / "Vantrel.log").string());
+        setLogFilePath(directory_.file("Vantrel.log"));
         d2xx_double::reset();
         ASSERT_EQ(zynConnect(), ZYN_OK);
         d2xx_double::clearCalls();
@@ -120,12 +115,11 @@ protected:
         zynDisconnect();
         d2xx_double::reset();
         setLogFilePath(savedLogPath_);
-        fs::remove_all(directory_);
         errorCode = kNoError;
     }
 
     std::string log() const {
-        std::ifstream in(directory_ / "Vantrel.log", std::ios::binary);
+        std::ifstream in(directory_.path() / "Vantrel.log", std::ios::binary);
         std::ostringstream contents;
         contents << in.rdbuf();
         return contents.str();
@@ -135,7 +129,7 @@ protected:
     std::uint32_t detail_ = 0;
 
 private:
-    fs::path directory_;
+    test_support::TempDirectory directory_{"register-access"};
     std::string savedLogPath_;
 };
 

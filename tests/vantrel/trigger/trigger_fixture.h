@@ -9,6 +9,7 @@
 
 #include "tests/support/d2xx_double.h"
 #include "tests/support/module_peer.h"
+#include "tests/support/temp_directory.h"
 #include "tests/vantrel/trigger/module_writes.h"
 #include "tests/vantrel/trigger/program_registers.h"
 #include "vantrel/log/log_writer.h"
@@ -36,11 +37,16 @@ inline std::vector<FieldWrite> singlePhraseWrites() {
 }
 
 class TriggerFixture : public testing::Test {
+private:
+    // Declared first, so that the log has its directory before anything logs.
+    test_support::TempDirectory logDirectory_{"trigger-test"};
+    std::string previousLogPath_ = vantrel::logFilePath();
+
 protected:
     TriggerFixture() {
         d2xx_double::reset();
         vantrel::errorCode = vantrel::kNoError;
-        vantrel::setLogFilePath(testing::TempDir() + "trigger_test.log");
+        vantrel::setLogFilePath(logDirectory_.file("Vantrel.log"));
         vantrel::deleteLogFile();
         settings.busProtocol = 1;
         settings.samplePointLocation = 70;
@@ -51,6 +57,7 @@ protected:
     ~TriggerFixture() override {
         zynDisconnect();
         d2xx_double::reset();  // detaches the module before it goes
+        vantrel::setLogFilePath(previousLogPath_);
     }
 
     // Puts the simulated module at the end of the cable: reads are answered

@@ -163,6 +163,8 @@ public final class TriggerDemo {
     private void clocking() throws IOException {
         report.section("c. CAN bit clocking for " + BIT_RATE + " bit/s");
         int[] clockingInfo = {BIT_RATE, 0, 0};
+        // The library holds the call for 2 to 3 s after setting up the clock.
+        report.say("setting up the bit clocking, about 3 s...");
         long start = System.nanoTime();
         boolean done = HWAccess.nGetNumberOfQuanta(clockingInfo);
         double seconds = (System.nanoTime() - start) / 1e9;

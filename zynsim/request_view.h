@@ -1,0 +1,27 @@
+// A readable view of what the module was told, one request a line in the
+// manner of candump: the time since power-on, W or R, the hex address, the
+// bit count, the value (a read's snapshot flag) and the register that starts
+// at the address, if any:
+//   (   2.815302)  W  0x800440    8  0x28                CanBitTimingQuanta[0]
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+
+namespace zynsim {
+
+// One request as the control command "requests" describes it, as a line
+// without its newline.
+std::string requestLine(const nlohmann::json& described);
+
+// Prints the module's request history, as JSON (the response line) or
+// pretty, one line each; returns a client exit code.
+int printRequests(const std::string& controlPath, bool pretty, std::ostream& out, std::ostream& err);
+
+// Prints each request as it arrives, pretty, until SIGINT or SIGTERM (exit
+// code 0) or until the server goes away (exit code 2).
+int watchRequests(const std::string& controlPath, std::ostream& out, std::ostream& err);
+
+}  // namespace zynsim
