@@ -6,6 +6,10 @@
 set -euo pipefail
 : "${WINEPREFIX:?}" "${ZYN_WINE:?}" "${ZYN_WINESERVER:?}"
 export WINEDEBUG=-all
+# Wine keeps files of its own in the temporary directory, some beyond the
+# program's end: give it one beside the prefix.
+export TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$TMPDIR"
 
 # Lingers so long after its last client has gone.
 readonly server_linger_seconds=30

@@ -11,6 +11,10 @@
 set -uo pipefail
 : "${WINEPREFIX:?}" "${ZYN_WINE:?}"
 export WINEDEBUG=-all
+# Wine keeps files of its own in the temporary directory, some beyond the
+# program's end: give it one beside the prefix.
+export TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$TMPDIR"
 
 output="$(mktemp "${TMPDIR:-/tmp}/wine-test.XXXXXX")"
 trap 'rm -f "$output"' EXIT
