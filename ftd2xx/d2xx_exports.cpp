@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t knownPurgeMask = FT_PURGE_RX | FT_PURGE_TX;
+constexpr std::uint32_t kKnownPurgeMask = FT_PURGE_RX | FT_PURGE_TX;
 
 template <typename Work>
 FT_STATUS guarded(Work&& work) noexcept {
@@ -77,7 +77,7 @@ FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE handle, uint32_t readTimeoutMs, uin
 
 FT_STATUS D2XX_CALL FT_Purge(FT_HANDLE handle, uint32_t mask) {
     return withDevice(handle, [&](ftd2xx::Device& device) {
-        if (mask == 0 || (mask & ~knownPurgeMask) != 0) {
+        if (mask == 0 || (mask & ~kKnownPurgeMask) != 0) {
             return FT_STATUS{FT_INVALID_PARAMETER};
         }
         if ((mask & FT_PURGE_RX) != 0) {

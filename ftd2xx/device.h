@@ -11,12 +11,12 @@
 namespace ftd2xx {
 
 // Both timeouts start at libftdi's own default until FT_SetTimeouts is called.
-inline constexpr std::chrono::milliseconds defaultTimeout{5000};
+inline constexpr std::chrono::milliseconds kDefaultTimeout{5000};
 
 // A timeout of zero takes what can be done at once and never waits.
 struct Timeouts {
-    std::chrono::milliseconds read{defaultTimeout};
-    std::chrono::milliseconds write{defaultTimeout};
+    std::chrono::milliseconds read{kDefaultTimeout};
+    std::chrono::milliseconds write{kDefaultTimeout};
 };
 
 class Device {

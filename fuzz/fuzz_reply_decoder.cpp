@@ -39,10 +39,10 @@ std::uint8_t tagAt(std::size_t index) {
 }
 
 // The field's bits straight from the data nibbles of the reply.
-bool fieldBit(const std::array<std::uint8_t, zynlink::wire::transferBufferSize>& buffer,
+bool fieldBit(const std::array<std::uint8_t, zynlink::wire::kTransferBufferSize>& buffer,
               const ReadLayout& layout, std::uint32_t bit) {
     const std::uint32_t position = layout.shift + bit;
-    const std::size_t byte = zynlink::wire::readHeaderBytes + position / 4;
+    const std::size_t byte = zynlink::wire::kReadHeaderBytes + position / 4;
     return ((buffer[byte] >> (position % 4)) & 1u) != 0;
 }
 
@@ -57,14 +57,14 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input input{data, size};
     const auto address = input.take<std::uint32_t>();
-    const auto bitCount = static_cast<std::uint32_t>(input.take<std::uint16_t>() % zynlink::maxFieldBits + 1);
+    const auto bitCount = static_cast<std::uint32_t>(input.take<std::uint16_t>() % zynlink::kMaxFieldBits + 1);
     const auto snapshotFlag = std::uint32_t{input.take<std::uint8_t>()};
     const auto mode = input.take<std::uint8_t>();
     const auto reportedLength = input.take<std::uint32_t>();
 
     const ReadLayout layout = zynlink::makeReadLayout(address, bitCount, snapshotFlag);
 
-    std::array<std::uint8_t, zynlink::wire::transferBufferSize> buffer{};
+    std::array<std::uint8_t, zynlink::wire::kTransferBufferSize> buffer{};
     std::memcpy(buffer.data(), input.data, input.size < buffer.size() ? input.size : buffer.size());
     // Mostly correct tags and length, so that the data path is reached too.
     if ((mode & 1u) != 0) {
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!failure || *failure == Detail::tagMismatch || *failure == Detail::echoMismatch);
     check(state.bufferPos == layout.replyBytes());
     for (std::uint32_t bit = 0; bit < layout.dataWords * 16; ++bit) {
-        const bool got = ((reply[zynlink::replyEchoWords + bit / 16] >> (bit % 16)) & 1u) != 0;
+        const bool got = ((reply[zynlink::kReplyEchoWords + bit / 16] >> (bit % 16)) & 1u) != 0;
         check(got == (bit < bitCount && fieldBit(buffer, layout, bit)));
     }
     return 0;

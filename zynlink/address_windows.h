@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "module_map/regions.h"
+
 namespace zynlink {
 
 enum class WindowRule {
@@ -20,13 +22,17 @@ struct AddressRegion {
     WindowRule read;
 };
 
-inline constexpr std::array<AddressRegion, 3> addressRegions{{
-    // identity, revision, timer and counter read-outs
-    {0x000000, 0x3FFFFF, WindowRule::refused, WindowRule::wholeFieldInside},
-    {0x400000, 0x7FFFFF, WindowRule::wholeFieldInside, WindowRule::refused},
-    // every writable named register
-    {0x800000, 0xFFFFFFFF, WindowRule::startOnly, WindowRule::startOnly},
-}};
+constexpr AddressRegion withRules(const module_map::Region& region, WindowRule write, WindowRule read) {
+    return {region.first, region.last, write, read};
+}
+
+// How far the driver checks a transfer against the module's regions: fields
+// of the two lower regions must end inside them, the upper one is open-ended.
+inline constexpr std::array kAddressRegions{
+    withRules(module_map::kReadOnlyRegion, WindowRule::refused, WindowRule::wholeFieldInside),
+    withRules(module_map::kWriteOnlyRegion, WindowRule::wholeFieldInside, WindowRule::refused),
+    withRules(module_map::kReadWriteRegion, WindowRule::startOnly, WindowRule::startOnly),
+};
 
 // The last bit of a field; a field of no bits ends where it starts.
 constexpr std::uint32_t fieldEnd(std::uint32_t address, std::uint32_t bitCount) noexcept {
@@ -34,12 +40,12 @@ constexpr std::uint32_t fieldEnd(std::uint32_t address, std::uint32_t bitCount) 
 }
 
 constexpr const AddressRegion& regionOf(std::uint32_t address) noexcept {
-    for (const AddressRegion& region : addressRegions) {
+    for (const AddressRegion& region : kAddressRegions) {
         if (address <= region.last) {
             return region;
         }
     }
-    return addressRegions.back();
+    return kAddressRegions.back();
 }
 
 constexpr bool ruleAllows(WindowRule rule, const AddressRegion& region, std::uint32_t end) noexcept {

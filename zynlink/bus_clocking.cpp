@@ -5,6 +5,8 @@
 namespace zynlink {
 namespace {
 
+namespace field = module_map::field;
+
 enum class BandTest { atLeast, exactly };
 
 // A rate band: the rates it takes, the step its rates are rounded to (none
@@ -18,12 +20,12 @@ struct RateBand {
     std::uint32_t prescaler;
 };
 
-constexpr std::uint32_t standardRatioCode = 10;
-constexpr std::uint32_t fixedRateRatioCode = 15;
-constexpr std::uint32_t fixedRateMultiplier = 500;
+constexpr std::uint32_t kStandardRatioCode = 10;
+constexpr std::uint32_t kFixedRateRatioCode = 15;
+constexpr std::uint32_t kFixedRateMultiplier = 500;
 
 // Tested in this order; the last band takes everything left (1000 to 2002).
-constexpr std::array<RateBand, 11> rateBands{{
+constexpr std::array<RateBand, 11> kRateBands{{
     {BandTest::atLeast, 500750, 1000, 500, 20, 2},
     {BandTest::atLeast, 250375, 500, 250, 40, 2},
     {BandTest::atLeast, 100188, 250, 125, 80, 2},
@@ -43,47 +45,47 @@ struct RangeThreshold {
 };
 
 // Tested in this order; below the last threshold the code is 0.
-constexpr std::array<RangeThreshold, 4> rangeThresholds{{{1044, 4}, {835, 3}, {627, 2}, {232, 1}}};
-constexpr std::uint32_t lowestRangeCode = 0;
+constexpr std::array<RangeThreshold, 4> kRangeThresholds{{{1044, 4}, {835, 3}, {627, 2}, {232, 1}}};
+constexpr std::uint32_t kLowestRangeCode = 0;
 
 constexpr bool takes(const RateBand& band, std::uint32_t rate) noexcept {
     return band.test == BandTest::exactly ? rate == band.rate : rate >= band.rate;
 }
 
 constexpr const RateBand& bandFor(std::uint32_t rate) noexcept {
-    const auto* band = std::ranges::find_if(rateBands, [rate](const RateBand& b) { return takes(b, rate); });
-    return band != rateBands.end() ? *band : rateBands.back();
+    const auto* band = std::ranges::find_if(kRateBands, [rate](const RateBand& b) { return takes(b, rate); });
+    return band != kRateBands.end() ? *band : kRateBands.back();
 }
 
 constexpr std::uint32_t rangeCodeFor(std::uint32_t multiplier) noexcept {
-    for (const RangeThreshold& threshold : rangeThresholds) {
+    for (const RangeThreshold& threshold : kRangeThresholds) {
         if (multiplier >= threshold.minimumMultiplier) {
             return threshold.rangeCode;
         }
     }
-    return lowestRangeCode;
+    return kLowestRangeCode;
 }
 
 // The module takes the multiplier's lowest bit at bit 11, and half of it less 3 below.
 constexpr std::uint32_t multiplierWordFor(std::uint32_t multiplier) noexcept {
-    constexpr std::uint32_t oddBitPosition = 11;
-    constexpr std::uint32_t halfOffset = 3;
-    return ((multiplier & 1U) << oddBitPosition) | ((multiplier >> 1) - halfOffset);
+    constexpr std::uint32_t kOddBitPosition = 11;
+    constexpr std::uint32_t kHalfOffset = 3;
+    return ((multiplier & 1U) << kOddBitPosition) | ((multiplier >> 1) - kHalfOffset);
 }
 
 }  // namespace
 
 BusClocking computeBusClocking(std::uint32_t requestedBitRate) noexcept {
-    const std::uint32_t rate = std::clamp(requestedBitRate, minimumBitRate, maximumBitRate);
+    const std::uint32_t rate = std::clamp(requestedBitRate, kMinimumBitRate, kMaximumBitRate);
     const RateBand& band = bandFor(rate);
 
     BusClocking clocking;
     clocking.quantaPerBit = band.quantaPerBit;
     clocking.prescaler = band.prescaler;
     if (band.test == BandTest::exactly) {
-        clocking.multiplier = fixedRateMultiplier;
+        clocking.multiplier = kFixedRateMultiplier;
         clocking.actualBitRate = band.rate;
-        clocking.ratioCode = fixedRateRatioCode;
+        clocking.ratioCode = kFixedRateRatioCode;
     } else {
         // The nearest multiple of the step, an exact half rounding up.
         clocking.multiplier = rate / band.step;
@@ -92,25 +94,25 @@ BusClocking computeBusClocking(std::uint32_t requestedBitRate) noexcept {
             ++clocking.multiplier;
             clocking.actualBitRate += band.step;
         }
-        clocking.ratioCode = standardRatioCode;
+        clocking.ratioCode = kStandardRatioCode;
     }
     clocking.rangeCode = rangeCodeFor(clocking.multiplier);
     clocking.multiplierWord = multiplierWordFor(clocking.multiplier);
     return clocking;
 }
 
-std::array<ClockingWrite, clockingWriteCount> clockingWrites(const BusClocking& clocking,
+std::array<ClockingWrite, kClockingWriteCount> clockingWrites(const BusClocking& clocking,
                                                              std::uint32_t requestedBitRate) noexcept {
     return {{
-        {clockingBracket, bracketOpen},
-        {clockingPrescaler, clocking.prescaler},
-        {clockingRequestedRate, requestedBitRate},
-        {clockingActualRate, clocking.actualBitRate},
-        {clockingQuanta, clocking.quantaPerBit},
-        {clockingMultiplier, clocking.multiplierWord},
-        {clockingRange, clocking.rangeCode},
-        {clockingFixed, clockingFixedValue},
-        {clockingRatio, clocking.ratioCode},
+        {field::ClockingUpdate, kBracketOpen},
+        {field::ClockingPrescaler, clocking.prescaler},
+        {field::ClockingRequestedRate, requestedBitRate},
+        {field::ClockingActualRate, clocking.actualBitRate},
+        {field::ClockingQuanta, clocking.quantaPerBit},
+        {field::ClockingMultiplier, clocking.multiplierWord},
+        {field::ClockingRange, clocking.rangeCode},
+        {field::ClockingFixed, kClockingFixedValue},
+        {field::ClockingRatio, clocking.ratioCode},
     }};
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::size_t interfaceWordCount = 8;
-constexpr std::uint16_t versionMajor = 1;
-constexpr std::uint16_t versionMinor = 0;
+constexpr std::size_t kInterfaceWordCount = 8;
+constexpr std::uint16_t kVersionMajor = 1;
+constexpr std::uint16_t kVersionMinor = 0;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ int32_t zynInitializeInterface(uint16_t* words) {
     if (words == nullptr) {
         return ZYN_FAILED;
     }
-    std::fill_n(words, interfaceWordCount, std::uint16_t{0});
+    std::fill_n(words, kInterfaceWordCount, std::uint16_t{0});
     return ZYN_OK;
 }
 
@@ -27,8 +27,8 @@ int32_t zynGetDllVersion(uint16_t* version) {
     if (version == nullptr) {
         return ZYN_FAILED;
     }
-    version[0] = versionMajor;
-    version[1] = versionMinor;
+    version[0] = kVersionMajor;
+    version[1] = kVersionMinor;
     return ZYN_OK;
 }
 

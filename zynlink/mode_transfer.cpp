@@ -28,7 +28,7 @@ TransferFailure sendRequest(std::span<std::uint8_t> request) {
 }  // namespace
 
 TransferFailure writeField(std::uint32_t address, std::uint32_t bitCount, const std::uint16_t* dataWords) {
-    if (bitCount > maxFieldBits) {
+    if (bitCount > kMaxFieldBits) {
         return Detail::fieldTooLarge;
     }
     if (!writeAllowed(address, bitCount)) {
@@ -36,7 +36,7 @@ TransferFailure writeField(std::uint32_t address, std::uint32_t bitCount, const 
     }
     WireCodec codec = transferCodec();
     codec.startMessage();
-    codec.putLong(wire::writeCommand);
+    codec.putLong(wire::kWriteCommand);
     codec.putLong(address);
     codec.putLong(bitCount);
     for (const std::uint16_t word : std::span(dataWords, fieldWords(bitCount))) {
@@ -49,7 +49,7 @@ TransferFailure readField(std::uint32_t address, std::uint32_t bitCount, std::ui
                           std::uint16_t* reply) {
     // The module has no empty read; the narrowest is one bit.
     const std::uint32_t bitsRead = bitCount == 0 ? 1 : bitCount;
-    if (bitsRead > maxFieldBits) {
+    if (bitsRead > kMaxFieldBits) {
         return Detail::fieldTooLarge;
     }
     if (!readAllowed(address, bitsRead)) {
@@ -58,7 +58,7 @@ TransferFailure readField(std::uint32_t address, std::uint32_t bitCount, std::ui
     const ReadLayout layout = makeReadLayout(address, bitsRead, snapshotFlag);
     WireCodec codec = transferCodec();
     codec.startMessage();
-    codec.putLong(wire::readCommand);
+    codec.putLong(wire::kReadCommand);
     codec.putLong(address);
     codec.putLong(layout.countField);
     codec.putLong(snapshotFlag);

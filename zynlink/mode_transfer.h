@@ -11,7 +11,7 @@ namespace zynlink {
 
 // Data words a field of bitCount bits fills, the last one partly.
 constexpr std::uint32_t fieldWords(std::uint32_t bitCount) noexcept {
-    return bitCount / wire::bitsPerWord + (bitCount % wire::bitsPerWord != 0 ? 1 : 0);
+    return bitCount / wire::kBitsPerWord + (bitCount % wire::kBitsPerWord != 0 ? 1 : 0);
 }
 
 // Sends the write command. dataWords holds fieldWords(bitCount) words, bit 0

@@ -12,23 +12,23 @@ void checkEcho(CodecState& state, std::uint32_t received, std::uint32_t sent, Ec
 }
 
 void storeLong(std::span<std::uint16_t> reply, std::size_t index, std::uint32_t value) noexcept {
-    reply[index] = static_cast<std::uint16_t>(value & wire::wordMask);
-    reply[index + 1] = static_cast<std::uint16_t>(value >> wire::bitsPerWord);
+    reply[index] = static_cast<std::uint16_t>(value & wire::kWordMask);
+    reply[index + 1] = static_cast<std::uint16_t>(value >> wire::kBitsPerWord);
 }
 
 // What makeReadLayout gives for 1 to 8192 bits: the decoder then consumes
 // exactly replyBytes() bytes and shifts by less than a word.
 constexpr bool wellFormed(const ReadLayout& layout) noexcept {
-    return layout.span >= 1 && layout.span <= maxFieldBits / wire::bitsPerWord + 1 &&
+    return layout.span >= 1 && layout.span <= kMaxFieldBits / wire::kBitsPerWord + 1 &&
            layout.dataWords >= 1 && layout.span <= layout.dataWords + 1 &&
-           layout.shift < wire::bitsPerWord && layout.topBits >= 1 && layout.topBits <= wire::bitsPerWord;
+           layout.shift < wire::kBitsPerWord && layout.topBits >= 1 && layout.topBits <= wire::kBitsPerWord;
 }
 
 constexpr std::uint32_t lowBitsMask(std::uint32_t bits) noexcept { return (std::uint32_t{1} << bits) - 1; }
 
 void decodeEcho(const ReadLayout& layout, WireCodec& codec, std::span<std::uint16_t> reply) noexcept {
     CodecState& state = codec.state();
-    checkEcho(state, codec.getLong(), wire::readCommand, commandEcho);
+    checkEcho(state, codec.getLong(), wire::kReadCommand, commandEcho);
     const std::uint32_t address = codec.getLong();
     storeLong(reply, 0, address);
     checkEcho(state, address, layout.address, addressEcho);
@@ -55,13 +55,13 @@ void decodeData(const ReadLayout& layout, WireCodec& codec, std::span<std::uint1
         ++taken;
         std::uint32_t out = next;
         if (shift != 0) {
-            out = carry | (next << (wire::bitsPerWord - shift));
+            out = carry | (next << (wire::kBitsPerWord - shift));
             carry = next >> shift;
         }
         if (j == layout.dataWords - 1) {
             out &= lowBitsMask(layout.topBits);
         }
-        reply[replyEchoWords + j] = static_cast<std::uint16_t>(out & wire::wordMask);
+        reply[kReplyEchoWords + j] = static_cast<std::uint16_t>(out & wire::kWordMask);
     }
 }
 

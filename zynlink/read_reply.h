@@ -15,7 +15,7 @@
 namespace zynlink {
 
 // Reply words 0-5 echo address, count field and snapshot flag.
-inline constexpr std::uint32_t replyEchoWords = 6;
+inline constexpr std::uint32_t kReplyEchoWords = 6;
 
 struct ReadLayout {
     std::uint32_t address = 0;
@@ -26,21 +26,21 @@ struct ReadLayout {
     std::uint32_t dataWords = 0;   // D: words of the realigned field
     std::uint32_t topBits = 0;     // bits of the field in its last realigned word
 
-    constexpr std::uint32_t replyBytes() const noexcept { return wire::readHeaderBytes + wordBytes(span); }
-    constexpr std::uint32_t replyWords() const noexcept { return replyEchoWords + dataWords; }
+    constexpr std::uint32_t replyBytes() const noexcept { return wire::kReadHeaderBytes + wordBytes(span); }
+    constexpr std::uint32_t replyWords() const noexcept { return kReplyEchoWords + dataWords; }
 };
 
-// bitCount from 1 to maxFieldBits.
+// bitCount from 1 to kMaxFieldBits.
 constexpr ReadLayout makeReadLayout(std::uint32_t address, std::uint32_t bitCount,
                                     std::uint32_t snapshotFlag) noexcept {
     ReadLayout layout;
     layout.address = address;
     layout.snapshotFlag = snapshotFlag;
-    layout.shift = address % wire::bitsPerWord;
-    layout.span = (layout.shift + bitCount - 1) / wire::bitsPerWord + 1;
-    layout.countField = layout.span * wire::bitsPerWord;
-    layout.dataWords = (bitCount + wire::bitsPerWord - 1) / wire::bitsPerWord;
-    layout.topBits = (bitCount - 1) % wire::bitsPerWord + 1;
+    layout.shift = address % wire::kBitsPerWord;
+    layout.span = (layout.shift + bitCount - 1) / wire::kBitsPerWord + 1;
+    layout.countField = layout.span * wire::kBitsPerWord;
+    layout.dataWords = (bitCount + wire::kBitsPerWord - 1) / wire::kBitsPerWord;
+    layout.topBits = (bitCount - 1) % wire::kBitsPerWord + 1;
     return layout;
 }
 

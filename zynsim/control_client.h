@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "zynsim/unique_fd.h"
+#include "posix_io/unique_fd.h"
 
 namespace zynsim {
+
+using posix_io::UniqueFd;
 
 // Exit codes of the client mode.
 inline constexpr int kClientAllOk = 0;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "zynsim/unique_fd.h"
 #include "zynsim/unix_socket.h"
 
 namespace zynsim {

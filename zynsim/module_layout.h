@@ -4,27 +4,29 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "module_map/regions.h"
+#include "module_map/registers.h"
 
 namespace zynsim {
 
+namespace reg = module_map::reg;
+
 // Writes below this bit address are ignored: the region holds read-outs.
-inline constexpr std::uint32_t kReadOnlyRegionEnd = 0x400000;
+inline constexpr std::uint32_t kReadOnlyRegionEnd = module_map::kReadOnlyRegion.last + 1;
 
 struct FixedRegister {
-    std::string_view name;
-    std::uint32_t address;
-    std::uint32_t width;
+    module_map::Field field;
     std::uint64_t value;
 };
 
 inline constexpr std::array kPowerOnValues{
-    FixedRegister{"HardwareRevMajor", 0x000010, 16, 3},
-    FixedRegister{"HardwareRevMinor", 0x000020, 16, 2},
-    FixedRegister{"HardwareSerialNum", 0x000030, 16, 20417},
-    FixedRegister{"FirmwareSet0RevMajor", 0x000048, 8, 4},
-    FixedRegister{"FirmwareSet0RevMinor", 0x000050, 8, 11},
-    FixedRegister{"UsbConnectionGood", 0x000100, 1, 1},
+    FixedRegister{reg::HardwareRevMajor, 3},
+    FixedRegister{reg::HardwareRevMinor, 2},
+    FixedRegister{reg::HardwareSerialNum, 20417},
+    FixedRegister{reg::FirmwareSet0RevMajor, 4},
+    FixedRegister{reg::FirmwareSet0RevMinor, 11},
+    FixedRegister{reg::UsbConnectionGood, 1},
 };
 
 enum class LiveSource {
@@ -34,17 +36,15 @@ enum class LiveSource {
 };
 
 struct LiveRegister {
-    std::string_view name;
-    std::uint32_t address;
-    std::uint32_t width;
+    module_map::Field field;
     LiveSource source;
 };
 
 inline constexpr std::array kLiveRegisters{
-    LiveRegister{"TInfoCounter0", 0x000430, 32, LiveSource::requestsDecoded},
-    LiveRegister{"TInfoCounter1", 0x000450, 32, LiveSource::repliesSent},
-    LiveRegister{"TInfoTimer0", 0x000470, 48, LiveSource::microsecondsSincePowerOn},
-    LiveRegister{"TInfoTimer1", 0x0004B0, 48, LiveSource::microsecondsSincePowerOn},
+    LiveRegister{reg::TInfoCounter0, LiveSource::requestsDecoded},
+    LiveRegister{reg::TInfoCounter1, LiveSource::repliesSent},
+    LiveRegister{reg::TInfoTimer0, LiveSource::microsecondsSincePowerOn},
+    LiveRegister{reg::TInfoTimer1, LiveSource::microsecondsSincePowerOn},
 };
 
 }  // namespace zynsim

@@ -51,7 +51,7 @@ ModuleModel::ModuleModel(MicrosecondClock clock) : clock_(std::move(clock)) {
 void ModuleModel::reset() {
     space_.clear();
     for (const FixedRegister& fixed : kPowerOnValues) {
-        space_.writeBits(fixed.address, fixed.width, fixed.value);
+        space_.writeBits(fixed.field.address, fixed.field.width, fixed.value);
     }
     powerOnAt_ = clock_();
     requestsDecoded_ = 0;
@@ -149,7 +149,7 @@ std::uint64_t ModuleModel::liveValue(std::uint32_t registerIndex) const {
         value = repliesSent_;
         break;
     }
-    return value & lowBitsMask(live.width);
+    return value & lowBitsMask(live.field.width);
 }
 
 std::uint16_t ModuleModel::wordAt(std::uint32_t index) const {
@@ -157,7 +157,7 @@ std::uint16_t ModuleModel::wordAt(std::uint32_t index) const {
     const std::uint64_t wordStart = std::uint64_t{index} * kWordBits;
     const std::uint64_t wordEnd = wordStart + kWordBits;
     for (std::uint32_t r = 0; r < kLiveRegisters.size(); ++r) {
-        const LiveRegister& live = kLiveRegisters[r];
+        const module_map::Field& live = kLiveRegisters[r].field;
         const std::uint64_t start = std::max<std::uint64_t>(live.address, wordStart);
         const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{live.address} + live.width, wordEnd);
         if (start >= end) {

@@ -1,27 +1,26 @@
 #include "zynsim/register_names.h"
 
-#include "vantrel/registers/register_table.h"
+#include "module_map/instances.h"
+#include "module_map/registers.h"
 
 namespace zynsim {
 
 namespace {
 
-constexpr std::uint32_t kInstanceShift = 17;
-constexpr std::uint32_t kInstanceMask = 0x3Fu << kInstanceShift;
-
-NamedRegister named(const vantrel::RegisterRow& row, std::int32_t instance) {
-    const std::uint32_t address = row.baseAddress | (static_cast<std::uint32_t>(instance) << kInstanceShift);
-    return NamedRegister{row.name, instance, address, static_cast<std::uint32_t>(row.width)};
+NamedRegister named(const module_map::Field& row, std::int32_t instance) {
+    const std::uint32_t address =
+        module_map::instanceAddress(row.address, static_cast<std::uint32_t>(instance));
+    return NamedRegister{row.name, instance, address, row.width};
 }
 
 }  // namespace
 
 std::optional<NamedRegister> registerAt(std::uint32_t address) {
     // No base address uses the instance bits, so they split off cleanly.
-    const std::uint32_t base = address & ~kInstanceMask;
-    const auto instance = static_cast<std::int32_t>((address & kInstanceMask) >> kInstanceShift);
-    for (const vantrel::RegisterRow& row : vantrel::kRegisterTable) {
-        if (row.baseAddress == base) {
+    const std::uint32_t base = module_map::baseOf(address);
+    const auto instance = static_cast<std::int32_t>(module_map::instanceOf(address));
+    for (const module_map::Field& row : module_map::kRegisters) {
+        if (row.address == base) {
             return named(row, instance);
         }
     }
@@ -30,7 +29,7 @@ std::optional<NamedRegister> registerAt(std::uint32_t address) {
 
 std::vector<NamedRegister> registersOf(std::int32_t instance, std::string_view prefix) {
     std::vector<NamedRegister> found;
-    for (const vantrel::RegisterRow& row : vantrel::kRegisterTable) {
+    for (const module_map::Field& row : module_map::kRegisters) {
         if (row.name.starts_with(prefix)) {
             found.push_back(named(row, instance));
         }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "module_map/instances.h"
+
 namespace zynsim {
 
 struct NamedRegister {
@@ -19,7 +21,7 @@ struct NamedRegister {
 
 // Instances 0 to 63 of every named register: above that the instance number
 // no longer composes into distinct addresses.
-inline constexpr std::int32_t kMaxRegisterInstance = 63;
+inline constexpr auto kMaxRegisterInstance = static_cast<std::int32_t>(module_map::kMaxInstance);
 
 // The named register instance whose field starts at address, if any.
 std::optional<NamedRegister> registerAt(std::uint32_t address);

@@ -2,7 +2,7 @@
 // manner of candump: the time since power-on, W or R, the hex address, the
 // bit count, the value (a read's snapshot flag) and the register that starts
 // at the address, if any:
-//   (   2.815302)  W  0x800440    8  0x28                CanBitTimingQuanta[0]
+//   (   2.815302)  W  0x800240    4  0x1                 TriggerFsmControl[0]
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -4,9 +4,11 @@
 
 #include <signal.h>
 
-#include "zynsim/unique_fd.h"
+#include "posix_io/unique_fd.h"
 
 namespace zynsim {
+
+using posix_io::UniqueFd;
 
 class SignalWatch {
 public:

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "zynsim/unique_fd.h"
+#include "posix_io/unique_fd.h"
 
 namespace zynsim {
+
+using posix_io::UniqueFd;
 
 class StreamConnection {
 public:

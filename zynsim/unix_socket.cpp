@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "posix_io/unix_address.h"
 
 namespace zynsim {
 
@@ -21,14 +24,12 @@ std::string systemError(const std::string& what, int error) {
 }
 
 sockaddr_un socketAddress(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
-        throw SocketError("socket path must be 1 to " + std::to_string(sizeof(address.sun_path) - 1) +
+    const std::optional<sockaddr_un> address = posix_io::unixSocketAddress(path);
+    if (!address) {
+        throw SocketError("socket path must be 1 to " + std::to_string(posix_io::kMaxUnixSocketPath) +
                           " bytes long: '" + path + "'");
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
+    return *address;
 }
 
 UniqueFd newSocket() {

@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "zynsim/unique_fd.h"
+#include "posix_io/unique_fd.h"
 
 namespace zynsim {
+
+using posix_io::UniqueFd;
 
 class SocketError : public std::runtime_error {
 public:

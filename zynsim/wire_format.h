@@ -1,6 +1,10 @@
 // The ZYN module's USB wire format: every byte carries a data nibble in bits
 // 0 to 3 and a sequence tag in bits 4 to 7; words travel as four nibbles,
 // least significant first, longs as two words, low word first.
+//
+// The driver's codec (zynlink/wire_codec.h) writes the same format a second
+// time, on purpose: the simulated module decodes what the driver encodes, so
+// each side checks the other, and neither may borrow the other's code.
 #pragma once
 
 #include <cstddef>

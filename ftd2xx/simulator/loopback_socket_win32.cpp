@@ -12,15 +12,15 @@
 namespace ftd2xx {
 namespace {
 
-constexpr std::string_view loopbackPrefix = "tcp:127.0.0.1:";
-constexpr WORD winsockVersion = MAKEWORD(2, 2);
+constexpr std::string_view kLoopbackPrefix = "tcp:127.0.0.1:";
+constexpr WORD kWinsockVersion = MAKEWORD(2, 2);
 
 // Winsock is started once per process, the first time a socket is needed,
 // and left running: the DLL may be asked again at any time.
 bool winsockStarted() {
     static const bool started = [] {
         WSADATA data{};
-        return ::WSAStartup(winsockVersion, &data) == 0;
+        return ::WSAStartup(kWinsockVersion, &data) == 0;
     }();
     return started;
 }
@@ -71,10 +71,10 @@ void LoopbackSocket::reset() {
 
 std::optional<unsigned short> loopbackPort(const std::string& address) {
     const std::string_view text{address};
-    if (!text.starts_with(loopbackPrefix)) {
+    if (!text.starts_with(kLoopbackPrefix)) {
         return std::nullopt;
     }
-    const std::string_view digits = text.substr(loopbackPrefix.size());
+    const std::string_view digits = text.substr(kLoopbackPrefix.size());
     unsigned short port = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (error != std::errc{} || end != digits.data() + digits.size() || port == 0) {

@@ -11,7 +11,7 @@
 namespace ftd2xx {
 namespace {
 
-constexpr std::size_t purgeChunk = 4096;
+constexpr std::size_t kPurgeChunk = 4096;
 
 // Moves total bytes through the socket, one non-blocking step of moveSome
 // (given the count moved so far) at a time, until all have moved or the
@@ -63,7 +63,7 @@ FT_STATUS SimulatorDevice::purgeReceive() {
         return FT_IO_ERROR;
     }
     std::size_t left = *waiting;
-    std::array<std::uint8_t, purgeChunk> discarded{};
+    std::array<std::uint8_t, kPurgeChunk> discarded{};
     for (;;) {
         // With nothing left to discard, peek once to notice a closed peer.
         const std::size_t want = std::clamp<std::size_t>(left, 1, discarded.size());

@@ -9,23 +9,23 @@ namespace ftd2xx {
 namespace {
 
 // How long to keep trying while the simulator's backlog is full.
-constexpr std::chrono::milliseconds connectTimeout{1000};
-constexpr std::uint32_t simulatedDeviceCount = 1;
+constexpr std::chrono::milliseconds kConnectTimeout{1000};
+constexpr std::uint32_t kSimulatedDeviceCount = 1;
 
 }  // namespace
 
 SimulatorTransport::SimulatorTransport(std::string socketPath) : socketPath_{std::move(socketPath)} {}
 
 DeviceCount SimulatorTransport::countDevices() {
-    const bool accepted = connectSimulator(socketPath_, connectTimeout).valid();
-    return DeviceCount{FT_OK, accepted ? simulatedDeviceCount : 0};
+    const bool accepted = connectSimulator(socketPath_, kConnectTimeout).valid();
+    return DeviceCount{FT_OK, accepted ? kSimulatedDeviceCount : 0};
 }
 
 OpenedDevice SimulatorTransport::open(std::uint32_t index) {
-    if (index >= simulatedDeviceCount) {
+    if (index >= kSimulatedDeviceCount) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }
-    SimulatorSocket socket = connectSimulator(socketPath_, connectTimeout);
+    SimulatorSocket socket = connectSimulator(socketPath_, kConnectTimeout);
     if (!socket.valid()) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }

@@ -9,7 +9,7 @@
 namespace ftd2xx {
 namespace {
 
-constexpr int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
 
 template <class Call>
 SocketStep step(Call call) {
@@ -32,7 +32,7 @@ SocketStep step(Call call) {
 }  // namespace
 
 SocketStep sendSome(const SimulatorSocket& socket, std::span<const std::uint8_t> bytes) {
-    return step([&] { return ::send(socket.get(), bytes.data(), bytes.size(), sendFlags); });
+    return step([&] { return ::send(socket.get(), bytes.data(), bytes.size(), kSendFlags); });
 }
 
 SocketStep receiveSome(const SimulatorSocket& socket, std::span<std::uint8_t> into, bool peek) {

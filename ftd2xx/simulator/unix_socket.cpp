@@ -8,47 +8,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
+#include <optional>
 #include <thread>
-#include <utility>
 
 #include "ftd2xx/deadline.h"
+#include "posix_io/unix_address.h"
 
 namespace ftd2xx {
 namespace {
 
 // Pause before trying again to reach a listener whose backlog is full.
-constexpr std::chrono::milliseconds busyListenerPause{5};
+constexpr std::chrono::milliseconds kBusyListenerPause{5};
 
 }  // namespace
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_{std::exchange(other.fd_, -1)} {}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        reset();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor() { reset(); }
-
-void FileDescriptor::reset() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
 FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseconds timeout) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // The path and its terminating zero must fit.
-    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+    const std::optional<sockaddr_un> found = posix_io::unixSocketAddress(path);
+    if (!found) {
         return FileDescriptor{};
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const sockaddr_un& address = *found;
 
     FileDescriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
     if (!socket.valid()) {
@@ -76,7 +55,7 @@ FileDescriptor connectUnixSocket(const std::string& path, std::chrono::milliseco
         if (errno != EAGAIN || deadline.passed()) {
             return FileDescriptor{};
         }
-        std::this_thread::sleep_for(busyListenerPause);
+        std::this_thread::sleep_for(kBusyListenerPause);
     }
 }
 

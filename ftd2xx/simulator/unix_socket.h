@@ -4,26 +4,11 @@
 #include <chrono>
 #include <string>
 
+#include "posix_io/unique_fd.h"
+
 namespace ftd2xx {
 
-// Owns one file descriptor; move-only.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_{fd} {}
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-
-    bool valid() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    void reset();
-
-private:
-    int fd_{-1};
-};
+using FileDescriptor = posix_io::UniqueFd;
 
 // Connects to the stream socket listening at path, waiting at most timeout
 // while its backlog is full. The socket is non-blocking: every later wait is

@@ -1,7 +1,8 @@
-// Owners for libftdi's context and device list.
+// Owners for libftdi's context and libusb's device list and handle.
 #pragma once
 
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <memory>
 
@@ -13,10 +14,15 @@ struct FtdiContextDeleter {
 };
 using FtdiContextPtr = std::unique_ptr<ftdi_context, FtdiContextDeleter>;
 
-struct FtdiDeviceListDeleter {
-    void operator()(ftdi_device_list* list) const { ftdi_list_free(&list); }
+struct UsbDeviceListDeleter {
+    void operator()(libusb_device** list) const { libusb_free_device_list(list, 1); }
 };
 // Must be released before the context it was found with.
-using FtdiDeviceListPtr = std::unique_ptr<ftdi_device_list, FtdiDeviceListDeleter>;
+using UsbDeviceListPtr = std::unique_ptr<libusb_device*, UsbDeviceListDeleter>;
+
+struct UsbHandleDeleter {
+    void operator()(libusb_device_handle* handle) const { libusb_close(handle); }
+};
+using UsbHandlePtr = std::unique_ptr<libusb_device_handle, UsbHandleDeleter>;
 
 }  // namespace ftd2xx

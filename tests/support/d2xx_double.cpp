@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace d2xx_double {
@@ -84,6 +85,13 @@ void queueReply(std::span<const std::uint8_t> bytes) {
 
 void failCall(Function function, FT_STATUS status, int occurrence) {
     state().failures.push_back(ScriptedFailure{function, status, std::max(occurrence, 0)});
+}
+
+void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS status) {
+    if (fromEnd == 0 || fromEnd > writeCount) {
+        throw std::out_of_range("no such write in the run");
+    }
+    failCall(Function::write, status, static_cast<int>(writeCount - fromEnd));
 }
 
 void shortenNextWrite(std::uint32_t shortBy) { state().nextWriteShortBy = shortBy; }

@@ -53,6 +53,10 @@ D2XX_DOUBLE_API void queueReply(std::span<const std::uint8_t> bytes);
 // The occurrence-th call of function from now on (0 = the next one) returns
 // status without doing its work. It is recorded all the same.
 D2XX_DOUBLE_API void failCall(Function function, FT_STATUS status, int occurrence = 0);
+// Arms a write of the next run to fail: the one fromEnd places before the end
+// (1 = the last), for a run that makes writeCount writes, as an earlier run
+// of the same program counted them with callsOf(Function::write).
+D2XX_DOUBLE_API void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS status = FT_IO_ERROR);
 // The next write reports shortBy bytes fewer than it was given.
 D2XX_DOUBLE_API void shortenNextWrite(std::uint32_t shortBy);
 

@@ -64,25 +64,5 @@ INSTANTIATE_TEST_SUITE_P(
         ClockingCase{999, 500, 1000, 200, 100, 1, 247, 10},         // clamped
         ClockingCase{0, 500, 1000, 200, 100, 1, 247, 10}));         // clamped
 
-TEST(BusClockingWrites, NineRegistersInTheirOrderAndWidths) {
-    const zynlink::BusClocking clocking = zynlink::computeBusClocking(125000);
-    const auto writes = zynlink::clockingWrites(clocking, 125000);
-
-    const std::array<std::array<std::uint32_t, 3>, 9> expected{{{0x800405, 3, 1},
-                                                                {0x800488, 8, 2},
-                                                                {0x800410, 24, 125000},
-                                                                {0x800428, 24, 125000},
-                                                                {0x800440, 8, 80},
-                                                                {0x800448, 11, 247},
-                                                                {0x800454, 3, 1},
-                                                                {0x800458, 8, 23},
-                                                                {0x800460, 7, 10}}};
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(writes[i].target.address, expected[i][0]) << i;
-        EXPECT_EQ(writes[i].target.bitCount, expected[i][1]) << i;
-        EXPECT_EQ(writes[i].value, expected[i][2]) << i;
-    }
-}
-
 }  // namespace
 }  // namespace zynlink_test

@@ -71,28 +71,36 @@ TEST_F(ClockingExportTest, MissingOutputIsRefusedBeforeAnyTransfer) {
     EXPECT_EQ(quantaPerBit, untouched);
 }
 
-TEST_F(ClockingExportTest, FailedFourthWriteStopsWithTheBracketSet) {
-    d2xx_double::failCall(Function::write, FT_IO_ERROR, 3);
+// A failed transfer stops the clocking at once: nothing after it is sent, the
+// bracket stays open and the outputs keep their values.
+struct FailureCase {
+    const char* what;
+    Function failing;
+    int occurrence;
+    std::size_t writesSent;  // requests of both kinds go out as writes
+    std::size_t readsMade;
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ClockingFailureTest : public ClockingExportTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ClockingFailureTest, StopsWithTheBracketSet) {
+    const FailureCase& c = GetParam();
+    d2xx_double::failCall(c.failing, FT_IO_ERROR, c.occurrence);
 
     EXPECT_EQ(zynConfigureBusClocking(0, 125000, &actualBitRate, &quantaPerBit), ZYN_FAILED);
 
-    EXPECT_EQ(d2xx_double::callsOf(Function::write).size(), 4u);
-    EXPECT_TRUE(d2xx_double::callsOf(Function::read).empty());
+    EXPECT_EQ(d2xx_double::callsOf(Function::write).size(), c.writesSent);
+    EXPECT_EQ(d2xx_double::callsOf(Function::read).size(), c.readsMade);
     EXPECT_EQ(module.bits(0x800405, 3), 1u);
     EXPECT_EQ(actualBitRate, untouched);
     EXPECT_EQ(quantaPerBit, untouched);
 }
 
-TEST_F(ClockingExportTest, FailedSettleReadStopsBeforeTheBracketCloses) {
-    d2xx_double::failCall(Function::read, FT_IO_ERROR, 4);
-
-    EXPECT_EQ(zynConfigureBusClocking(0, 125000, &actualBitRate, &quantaPerBit), ZYN_FAILED);
-
-    EXPECT_EQ(d2xx_double::callsOf(Function::read).size(), 5u);
-    EXPECT_EQ(d2xx_double::callsOf(Function::write).size(), 9u + 5u);
-    EXPECT_EQ(module.bits(0x800405, 3), 1u);
-    EXPECT_EQ(actualBitRate, untouched);
-}
+INSTANTIATE_TEST_SUITE_P(Transfers, ClockingFailureTest,
+                         testing::Values(FailureCase{"fourth write", Function::write, 3, 4, 0},
+                                         FailureCase{"fifth settle read", Function::read, 4, 9 + 5, 5}));
 
 TEST_F(ClockingExportTest, WithoutALinkNothingIsSent) {
     ASSERT_EQ(zynDisconnect(), ZYN_OK);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "tests/zynlink/wire_bytes.h"
+#include "tests/support/wire_bytes.h"
 
 namespace zynlink_test {
+
+using namespace wire_test;
 
 void PrintTo(const Transfer& transfer, std::ostream* os) {
     *os << "{command " << transfer.command << ", address 0x" << std::hex << transfer.address << std::dec

@@ -8,9 +8,11 @@
 
 #include "tests/zynlink/driver_fixture.h"
 #include "tests/zynlink/fake_module.h"
-#include "tests/zynlink/wire_bytes.h"
+#include "tests/support/wire_bytes.h"
 
 namespace zynlink_test {
+
+using namespace wire_test;
 namespace {
 
 using d2xx_double::Function;

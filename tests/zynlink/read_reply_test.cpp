@@ -5,9 +5,11 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/zynlink/wire_bytes.h"
+#include "tests/support/wire_bytes.h"
 
 namespace zynlink_test {
+
+using namespace wire_test;
 namespace {
 
 using zynlink::Detail;
@@ -20,7 +22,7 @@ struct Decoded {
 };
 
 Decoded decode(const zynlink::ReadLayout& layout, std::vector<std::uint8_t> bytes, std::uint32_t reported) {
-    bytes.resize(zynlink::wire::transferBufferSize, 0);
+    bytes.resize(zynlink::wire::kTransferBufferSize, 0);
     zynlink::CodecState state;
     Decoded decoded{std::nullopt, std::vector<std::uint16_t>(layout.replyWords(), 0xEEEE)};
     decoded.failure = zynlink::decodeReadReply(layout, bytes, reported, state, decoded.reply);
@@ -48,7 +50,7 @@ TEST(ReadReply, ALayoutThatDoesNotFitIsRefused) {
     zynlink::CodecState state;
     EXPECT_EQ(zynlink::decodeReadReply(layout, small, layout.replyBytes(), state, reply), Detail::fieldTooLarge);
 
-    std::vector<std::uint8_t> buffer(zynlink::wire::transferBufferSize, 0);
+    std::vector<std::uint8_t> buffer(zynlink::wire::kTransferBufferSize, 0);
     std::vector<std::uint16_t> shortReply(layout.replyWords() - 1, 0);
     EXPECT_EQ(zynlink::decodeReadReply(layout, buffer, layout.replyBytes(), state, shortReply),
               Detail::fieldTooLarge);
@@ -68,7 +70,7 @@ TEST(ReadReply, LayoutOfTheSpanExamples) {
     EXPECT_EQ(widest.span, 513u);
     EXPECT_EQ(widest.dataWords, 512u);
     EXPECT_EQ(widest.topBits, 16u);
-    EXPECT_EQ(widest.replyBytes(), zynlink::wire::transferBufferSize);
+    EXPECT_EQ(widest.replyBytes(), zynlink::wire::kTransferBufferSize);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/zynlink/wire_bytes.h"
+#include "tests/support/wire_bytes.h"
 
 namespace zynlink_test {
+
+using namespace wire_test;
 namespace {
 
 using zynlink::CodecState;

@@ -75,8 +75,7 @@ TEST_F(DriverRoundTripTest, ReadOutsAreReadable) {
     ASSERT_EQ(zynReadModeDataAlt(0x100, 1, &detail, &value), ZYN_OK);
     EXPECT_EQ(value, 1U);
     ASSERT_EQ(zynReadModeDataAltNoSnapshot(0x30, 16, &detail, &value), ZYN_OK);
-    EXPECT_EQ(value, model().peek(0x30, 16));
-    EXPECT_NE(value, 0U);
+    EXPECT_EQ(value, 20417U);  // the serial number
     EXPECT_EQ(model().requests().back().value, 0U);  // the snapshot flag
 }
 

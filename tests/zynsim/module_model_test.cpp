@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "module_map/registers.h"
 #include "tests/zynsim/wire_messages.h"
 
 namespace {
@@ -215,11 +216,14 @@ TEST_F(ModuleModelTest, PartialRequestOfAnEarlierLinkIsForgotten) {
     EXPECT_EQ(model.requests().size(), 1U);
 }
 
-TEST_F(ModuleModelTest, IdentityRegistersHoldPlausibleValues) {
-    EXPECT_EQ(readOverWire(0x100, 1), 1U);  // "UsbConnectionGood"
-    for (const auto& [address, width] : {std::pair{0x30U, 16U}, {0x10U, 16U}, {0x20U, 16U}, {0x48U, 8U}, {0x50U, 8U}}) {
-        EXPECT_NE(readOverWire(address, width), 0U) << std::hex << address;
-        EXPECT_EQ(readOverWire(address, width), model.peek(address, width));
+// Power-on identity: serial number 20417, hardware revision 3.2, firmware
+// revision 4.11, and the link reported good.
+TEST_F(ModuleModelTest, IdentityRegistersHoldThePowerOnValues) {
+    namespace reg = module_map::reg;
+    for (const auto& [field, value] : {std::pair{reg::HardwareSerialNum, 20417U}, {reg::HardwareRevMajor, 3U},
+                                       {reg::HardwareRevMinor, 2U}, {reg::FirmwareSet0RevMajor, 4U},
+                                       {reg::FirmwareSet0RevMinor, 11U}, {reg::UsbConnectionGood, 1U}}) {
+        EXPECT_EQ(readOverWire(field.address, field.width), value) << field.name;
     }
 }
 
@@ -262,7 +266,7 @@ TEST_F(ModuleModelTest, ResetRestoresPowerOnContents) {
     send(readRequest(kWritable, 16));
     model.faults().withholdNextReply();
     model.reset();
-    EXPECT_NE(model.peek(0x30, 16), 0U);
+    EXPECT_EQ(model.peek(0x30, 16), 20417U);  // the serial number is back
     EXPECT_EQ(model.peek(kWritable, 8), 0U);
     EXPECT_TRUE(model.requests().empty());
     EXPECT_FALSE(model.faults().armed());

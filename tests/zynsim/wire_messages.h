@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/wire_bytes.h"
 #include "zynsim/message_encoder.h"
 #include "zynsim/wire_format.h"
 
@@ -66,28 +67,15 @@ inline std::optional<Reply> decodeReply(const std::vector<std::uint8_t>& bytes) 
         return std::nullopt;
     }
     Reply reply;
-    std::size_t at = 0;
-    auto word = [&] {
-        std::uint32_t value = 0;
-        for (unsigned n = 0; n < 4; ++n, ++at) {
-            if ((bytes[at] & 0xF0) != zynsim::wire::tagForByte(at)) {
-                reply.tagsRight = false;
-            }
-            value |= std::uint32_t{bytes[at] & 0x0Fu} << (4 * n);
-        }
-        return static_cast<std::uint16_t>(value);
-    };
-    auto longValue = [&] {
-        const std::uint32_t low = word();
-        return low | (std::uint32_t{word()} << 16);
-    };
-    reply.command = longValue();
-    reply.address = longValue();
-    reply.countField = longValue();
-    reply.snapshot = longValue();
-    while (at < bytes.size()) {
-        reply.words.push_back(word());
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        reply.tagsRight = reply.tagsRight && (bytes[at] & 0xF0) == wire_test::tagAt(at);
     }
+    const std::vector<std::uint16_t> words = wire_test::decodeWords(bytes);
+    reply.command = wire_test::longAt(words, 0);
+    reply.address = wire_test::longAt(words, 2);
+    reply.countField = wire_test::longAt(words, 4);
+    reply.snapshot = wire_test::longAt(words, 6);
+    reply.words.assign(words.begin() + 8, words.end());
     return reply;
 }
 

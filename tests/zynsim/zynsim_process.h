@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "zynsim/unique_fd.h"
+#include "posix_io/unique_fd.h"
 
 extern char** environ;
 
@@ -105,7 +105,7 @@ public:
 private:
     static constexpr int kPollMs = 10;
 
-    bool readLine(const zynsim::UniqueFd& fd, std::string& line) {
+    bool readLine(const posix_io::UniqueFd& fd, std::string& line) {
         line.clear();
         for (;;) {
             pollfd watched{fd.get(), POLLIN, 0};
@@ -123,7 +123,7 @@ private:
         }
     }
 
-    std::string drain(const zynsim::UniqueFd& fd) {
+    std::string drain(const posix_io::UniqueFd& fd) {
         std::string text;
         std::string line;
         while (readLine(fd, line)) {
@@ -133,8 +133,8 @@ private:
     }
 
     pid_t pid_ = -1;
-    zynsim::UniqueFd stdout_;
-    zynsim::UniqueFd stderr_;
+    posix_io::UniqueFd stdout_;
+    posix_io::UniqueFd stderr_;
     std::optional<int> exitStatus_;
 };
 

@@ -3,6 +3,8 @@
 // replace, and its stop on a signal.
 #include <gtest/gtest.h>
 
+#include "module_map/registers.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -148,7 +150,7 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
 TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
     auto process = start();
     const UniqueFd link = zynsim::connectUnix(modulePath);
-    constexpr std::uint32_t kTsPhrase3Instance2 = 0x800CAF | (2U << 17);
+    constexpr std::uint32_t kTsPhrase3Instance2 = module_map::instanceAddress(module_map::reg::TSPhrase3.address, 2);
     sendBytes(link, zynsim_test::writeRequest(kTsPhrase3Instance2, 5, 3));
 
     const json requests = control({{"cmd", "requests"}});

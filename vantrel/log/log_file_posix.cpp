@@ -5,39 +5,22 @@
 
 #include <cerrno>
 
+#include "posix_io/unique_fd.h"
+
 namespace vantrel {
 namespace {
 
 // rw-r--r--, less the process umask.
 constexpr mode_t kLogFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
 
-// Owns one open descriptor; closes it on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    [[nodiscard]] bool isOpen() const { return descriptor_ >= 0; }
-    [[nodiscard]] int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
 bool appendToFile(const std::string& path, std::string_view bytes) {
     // O_APPEND puts every write at the end, even when another process
     // appends to the same file in between.
-    const FileDescriptor file(
+    const posix_io::UniqueFd file(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode));
-    if (!file.isOpen()) {
+    if (!file.valid()) {
         return false;
     }
     ssize_t written = 0;

@@ -1,7 +1,7 @@
 #include "vantrel/native/clocking_wait.h"
 
-#include <chrono>
 #include <thread>
+#include <utility>
 
 #include "vantrel/native/monotonic_clock.h"
 
@@ -13,13 +13,26 @@ namespace {
 // second changing, long enough to keep the thread asleep nearly all the time.
 constexpr std::chrono::milliseconds kPollStep{20};
 
+SettleClock& settleClock() {
+    static SettleClock clock = monotonicSettleClock();
+    return clock;
+}
+
 }  // namespace
 
+SettleClock monotonicSettleClock() {
+    return {monotonicWholeSeconds, [](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }};
+}
+
+SettleClock useSettleClock(SettleClock clock) {
+    return std::exchange(settleClock(), std::move(clock));
+}
+
 void waitForClockingToSettle() {
-    const std::chrono::seconds end =
-        monotonicWholeSeconds() + std::chrono::seconds{kClockingSettleSeconds};
-    while (monotonicWholeSeconds() < end) {
-        std::this_thread::sleep_for(kPollStep);
+    const SettleClock& clock = settleClock();
+    const std::chrono::seconds end = clock.wholeSeconds() + std::chrono::seconds{kClockingSettleSeconds};
+    while (clock.wholeSeconds() < end) {
+        clock.sleep(kPollStep);
     }
 }
 

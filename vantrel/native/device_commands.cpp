@@ -7,6 +7,8 @@
 
 #include "vantrel/native/clocking_wait.h"
 #include "vantrel/native/module_controller.h"
+#include "module_map/fields.h"
+#include "vantrel/registers/field_write.h"
 #include "vantrel/registers/register_names.h"
 #include "zynlink/zynlink.h"
 
@@ -27,16 +29,11 @@ constexpr int kHighWordShift = 32;
 
 // Restarting the LIN trigger state machine: 2-bit fields written by address,
 // in this order.
-struct FieldWrite {
-    std::int32_t address;
-    std::int32_t bitCount;
-    std::int32_t value;
-};
 constexpr std::array kLinFsmRestart{
-    FieldWrite{0x800244, 2, 0},
-    FieldWrite{0x80024C, 2, 1},  // the field of "TriggerOutInitialValue"
-    FieldWrite{0x800290, 2, 0},
-    FieldWrite{0x800244, 2, 1},
+    FieldWrite{module_map::field::LinFsmControl, kFsmStop},
+    FieldWrite{reg::TriggerOutInitialValue, 1},
+    FieldWrite{module_map::field::LinFsmRestartClear, 0},
+    FieldWrite{module_map::field::LinFsmControl, kFsmStart},
 };
 
 enum class ReadWidth { word, timer48 };
@@ -102,8 +99,8 @@ bool ModuleController::restartLinFsm(bool openSession) {
         }
     }
     std::uint32_t detail = 0;
-    for (const FieldWrite& field : kLinFsmRestart) {
-        writeBits(field.address, field.bitCount, field.value, detail);
+    for (const FieldWrite& write : kLinFsmRestart) {
+        writeField(*this, write.field, write.value, detail);
     }
     return closeLink() == ZYN_OK;
 }

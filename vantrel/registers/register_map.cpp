@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "vantrel/registers/register_table.h"
+#include "module_map/registers.h"
 
 namespace vantrel {
 namespace {
@@ -11,7 +11,7 @@ constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr std::int32_t kNotFound = -1;
 constexpr std::int32_t kAddressBits = 32;
 
-static_assert(kRegisterTable.size() <= static_cast<std::size_t>(RegisterMap::kCapacity));
+static_assert(module_map::kRegisters.size() <= static_cast<std::size_t>(RegisterMap::kCapacity));
 
 std::string_view stripWhiteSpace(std::string_view name) {
     const std::size_t first = name.find_first_not_of(kWhiteSpace);
@@ -34,11 +34,11 @@ std::uint32_t instanceBits(std::int32_t instance, std::int32_t shift) {
 }  // namespace
 
 RegisterMap::RegisterMap() {
-    for (const RegisterRow& row : kRegisterTable) {
+    for (const module_map::Field& row : module_map::kRegisters) {
         const auto index = static_cast<std::size_t>(rowCount);
         names[index] = row.name;
-        baseAddresses[index] = static_cast<std::int32_t>(row.baseAddress);
-        widths[index] = row.width;
+        baseAddresses[index] = static_cast<std::int32_t>(row.address);
+        widths[index] = static_cast<std::int32_t>(row.width);
         ++rowCount;
     }
 }

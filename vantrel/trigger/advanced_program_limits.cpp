@@ -1,6 +1,6 @@
 #include "vantrel/trigger/advanced_program_limits.h"
 
-#include "vantrel/trigger/advanced_condition_kinds.h"
+#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/advanced_layout.h"
 
 namespace vantrel {
@@ -12,11 +12,13 @@ bool advancedProgramFitsComparators(const CanTriggerSettings& settings) {
         if (kind == kConditionUnused) {
             continue;
         }
-        const AdvancedCondition condition = advancedCondition(kind);
-        if (usesTimerCounterComparator(condition) && phrase < kFirstTimerCounterPhrase) {
+        const ConditionPart parts = conditionKind(kind).advanced;
+        constexpr ConditionPart kTimerOrCounter =
+            ConditionPart::timer0 | ConditionPart::timer1 | ConditionPart::counter0 | ConditionPart::counter1;
+        if (has(parts, kTimerOrCounter) && phrase < kFirstTimerCounterPhrase) {
             return false;
         }
-        if (usesDataComparator(condition)) {
+        if (has(parts, ConditionPart::data)) {
             ++dataConditions;
         }
     }

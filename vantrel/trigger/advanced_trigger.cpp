@@ -6,14 +6,13 @@
 #include <span>
 #include <string_view>
 
-#include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
-#include "vantrel/trigger/advanced_condition_kinds.h"
 #include "vantrel/trigger/advanced_layout.h"
 #include "vantrel/trigger/advanced_program_limits.h"
 #include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/can_condition_writes.h"
+#include "vantrel/trigger/can_program.h"
 #include "vantrel/trigger/operand_codes.h"
 
 namespace vantrel {
@@ -56,56 +55,25 @@ public:
 
     void write(std::int32_t phrase) {
         const CanTriggerSettings& can = controller_.canTriggerSettings;
-        const std::int16_t kind = can.conditionType[at(phrase)];
+        const AdvancedTriggerSettings& advanced = controller_.advancedTriggerSettings;
+        const ConditionPart parts = conditionKind(can.conditionType[at(phrase)]).advanced;
 
-        if (can.idEnabled[at(phrase)] && conditionUsesIdentifier(kind)) {
-            writeIdentifierWithFrameType(controller_, can, at(phrase), phrase);
+        writeCanCondition(controller_, CanProgram::advanced, can, at(phrase), phrase, dataComparator_);
+        if (has(parts, ConditionPart::data)) {
+            ++dataComparator_;
         }
-        switch (advancedCondition(kind)) {
-            case AdvancedCondition::none:
-                break;
-            case AdvancedCondition::eventType:
-                writeEventTypeCondition(controller_, phrase);
-                break;
-            case AdvancedCondition::data:
-                writeData(phrase);
-                ++dataComparator_;
-                break;
-            case AdvancedCondition::dataAndDlc:
-                writeData(phrase);
-                controller_.encodeCanFrameDlc(can.dlc[at(phrase)], phrase);
-                ++dataComparator_;
-                break;
-            case AdvancedCondition::frameTypeCode3Or4:
-                controller_.encodeCanFrameType(frameTypeCodeFor(kind, can.frameFormat[at(phrase)]),
-                                               phrase);
-                break;
-            case AdvancedCondition::frameTypeBit1:
-                writeFrameTypeBit1Condition(controller_, phrase);
-                break;
-            case AdvancedCondition::timer0:
-                writeTimer(kTimer0, controller_.advancedTriggerSettings.timer0Value, phrase);
-                break;
-            case AdvancedCondition::timer1:
-                writeTimer(kTimer1, controller_.advancedTriggerSettings.timer1Value, phrase);
-                break;
-            case AdvancedCondition::counter0:
-                writeCounter(kCounter0, controller_.advancedTriggerSettings.counter0Value, phrase);
-                break;
-            case AdvancedCondition::counter1:
-                writeCounter(kCounter1, controller_.advancedTriggerSettings.counter1Value, phrase);
-                break;
+        if (has(parts, ConditionPart::timer0)) {
+            writeTimer(kTimer0, advanced.timer0Value, phrase);
+        } else if (has(parts, ConditionPart::timer1)) {
+            writeTimer(kTimer1, advanced.timer1Value, phrase);
+        } else if (has(parts, ConditionPart::counter0)) {
+            writeCounter(kCounter0, advanced.counter0Value, phrase);
+        } else if (has(parts, ConditionPart::counter1)) {
+            writeCounter(kCounter1, advanced.counter1Value, phrase);
         }
     }
 
 private:
-    // The data comparators are handed out in phrase order.
-    void writeData(std::int32_t phrase) {
-        const CanTriggerSettings& can = controller_.canTriggerSettings;
-        writeDataCondition(controller_, can.dataOperator[at(phrase)],
-                           packedConditionData(can, at(phrase)), dataComparator_, phrase);
-    }
-
     // 48-bit bounds: the low word at the base address, bits 32 to 47 above it.
     void writeTimer(const TimerCounterRegisters& registers,
                     std::span<const std::int64_t, kCanConditionCount> values,
@@ -148,23 +116,14 @@ std::int32_t ModuleController::programAdvancedTrigger() {
     if (!advancedProgramFitsComparators(canTriggerSettings)) {
         return 0;
     }
-    if (!startSession()) {
-        return 0;
-    }
-    if (!setUpCanBus()) {
-        return 0;  // the link stays open
-    }
-    setUpAdvancedStates();
-
-    PhraseConditionWriter conditions(*this);
-    for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
-        conditions.write(phrase);
-    }
-    if (errorCode != kNoError) {
-        return 0;  // the link stays open
-    }
-    closeLink();
-    return 1;
+    const bool written = runCanProgram(*this, MachineAfterProgram::stopped, [this] {
+        setUpAdvancedStates();
+        PhraseConditionWriter conditions(*this);
+        for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
+            conditions.write(phrase);
+        }
+    });
+    return written ? 1 : 0;
 }
 
 }  // namespace vantrel

@@ -1,10 +1,7 @@
 #include "vantrel/trigger/can_condition_writes.h"
 
-#include <algorithm>
-
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
-#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/trigger_program.h"
 
 namespace vantrel {
@@ -13,7 +10,66 @@ namespace {
 // "TRMaskCanEventTypeMR" selects the event watched.
 constexpr std::int32_t kEventTypeComparator = 0;
 constexpr std::int32_t kEventTypeMask = 4;
-constexpr std::int32_t kFrameTypeBit1Mask = 2;
+constexpr std::int32_t kFrameTypeFlag1Mask = 2;
+
+// "TRMaskCanEventTypeMR" comparator 0, which every event condition shares,
+// and the event evaluator of the phrase.
+void writeEventTypeCondition(ModuleController& controller, std::int32_t phrase) {
+    std::uint32_t detail = 0;
+    controller.writeRegister(reg::TRMaskCanEventTypeMR, kEventTypeComparator, kEventTypeMask,
+                             detail);
+    controller.writeRegister(reg::TPEvalCanEventTypeMR, phrase,
+                             kEnable4BitEvaluator | kEventTypeComparator, detail);
+}
+
+// Frame-type mask bit 1 and the frame-type evaluator of the phrase.
+void writeFrameTypeFlag1Condition(ModuleController& controller, std::int32_t phrase) {
+    std::uint32_t detail = 0;
+    controller.writeRegister(reg::TRMaskCanFrameTypeMR, phrase, kFrameTypeFlag1Mask, detail);
+    controller.writeRegister(reg::TPEvalCanFrameTypeMR, phrase, phrase | kEnable6BitEvaluator,
+                             detail);
+}
+
+void writeIdentifier(ModuleController& controller, CanProgram program,
+                     const CanTriggerSettings& settings, std::size_t condition, std::int32_t phrase) {
+    const std::int32_t frameFormat = settings.frameFormat[condition];
+    controller.encodeCanFrameId(settings.idOperator[condition], settings.idValue1[condition],
+                                settings.idValue2[condition], phrase, frameFormat);
+    if (program != CanProgram::normal) {
+        controller.encodeCanFrameType(frameTypeCodeFor(settings.conditionType[condition], frameFormat),
+                                      phrase);
+    }
+}
+
+void writeConditionParts(ModuleController& controller, const CanConditionKindRow& kind,
+                         ConditionPart parts, const CanTriggerSettings& settings,
+                         std::size_t condition, std::int32_t phrase, std::int32_t dataComparator) {
+    std::uint32_t detail = 0;
+    if (has(parts, ConditionPart::event)) {
+        writeEventTypeCondition(controller, phrase);
+    }
+    if (has(parts, ConditionPart::errorInfo)) {
+        controller.writeRegister(reg::TRMaskCanFrameErrorInfoMR, phrase, 1 << kind.errorInfoFlag,
+                                 detail);
+        controller.writeRegister(reg::TPEvalCanFrameErrorInfoMR, phrase, kEnable4BitEvaluator,
+                                 detail);
+    }
+    if (has(parts, ConditionPart::frameType)) {
+        controller.encodeCanFrameType(
+            frameTypeCodeFor(settings.conditionType[condition], settings.frameFormat[condition]),
+            phrase);
+    }
+    if (has(parts, ConditionPart::data)) {
+        writeDataCondition(controller, settings.dataOperator[condition],
+                           packedConditionData(settings, condition), dataComparator, phrase);
+    }
+    if (has(parts, ConditionPart::dlc)) {
+        controller.encodeCanFrameDlc(settings.dlc[condition], phrase);
+    }
+    if (has(parts, ConditionPart::frameTypeFlag1)) {
+        writeFrameTypeFlag1Condition(controller, phrase);
+    }
+}
 
 }  // namespace
 
@@ -28,21 +84,6 @@ ConditionData packedConditionData(const CanTriggerSettings& settings, std::size_
     return data;
 }
 
-void writeEventTypeCondition(ModuleController& controller, std::int32_t phrase) {
-    std::uint32_t detail = 0;
-    controller.writeRegister(reg::TRMaskCanEventTypeMR, kEventTypeComparator, kEventTypeMask,
-                             detail);
-    controller.writeRegister(reg::TPEvalCanEventTypeMR, phrase,
-                             kEnable4BitEvaluator | kEventTypeComparator, detail);
-}
-
-void writeFrameTypeBit1Condition(ModuleController& controller, std::int32_t phrase) {
-    std::uint32_t detail = 0;
-    controller.writeRegister(reg::TRMaskCanFrameTypeMR, phrase, kFrameTypeBit1Mask, detail);
-    controller.writeRegister(reg::TPEvalCanFrameTypeMR, phrase, phrase | kEnable6BitEvaluator,
-                             detail);
-}
-
 void writeDataCondition(ModuleController& controller, std::int32_t op, const ConditionData& data,
                         std::int32_t comparator, std::int32_t phrase) {
     std::uint32_t detail = 0;
@@ -52,50 +93,15 @@ void writeDataCondition(ModuleController& controller, std::int32_t op, const Con
                                   data.value2.low, comparator, phrase);
 }
 
-void writeIdentifierWithFrameType(ModuleController& controller,
-                                  const CanTriggerSettings& settings, std::size_t condition,
-                                  std::int32_t phrase) {
-    const std::int32_t frameFormat = settings.frameFormat[condition];
-    controller.encodeCanFrameId(settings.idOperator[condition], settings.idValue1[condition],
-                                settings.idValue2[condition], phrase, frameFormat);
-    controller.encodeCanFrameType(frameTypeCodeFor(settings.conditionType[condition], frameFormat),
-                                  phrase);
-}
-
-const CanConditionParts* findConditionParts(std::span<const CanConditionParts> table,
-                                            std::int32_t kind) {
-    const auto found = std::ranges::find(table, kind, &CanConditionParts::kind);
-    return found != table.end() ? &*found : nullptr;
-}
-
-void writeConditionParts(ModuleController& controller, const CanConditionParts& parts,
-                         const CanTriggerSettings& settings, std::size_t condition,
-                         std::int32_t phrase) {
-    std::uint32_t detail = 0;
-    if (parts.eventType) {
-        writeEventTypeCondition(controller, phrase);
+void writeCanCondition(ModuleController& controller, CanProgram program,
+                       const CanTriggerSettings& settings, std::size_t condition,
+                       std::int32_t phrase, std::int32_t dataComparator) {
+    const CanConditionKindRow& kind = conditionKind(settings.conditionType[condition]);
+    if (settings.idEnabled[condition] && kind.identifier) {
+        writeIdentifier(controller, program, settings, condition, phrase);
     }
-    if (parts.errorInfoMask != kNoErrorInfo) {
-        controller.writeRegister(reg::TRMaskCanFrameErrorInfoMR, phrase, parts.errorInfoMask,
-                                 detail);
-        controller.writeRegister(reg::TPEvalCanFrameErrorInfoMR, phrase, kEnable4BitEvaluator,
-                                 detail);
-    }
-    if (parts.frameType) {
-        controller.encodeCanFrameType(
-            frameTypeCodeFor(settings.conditionType[condition], settings.frameFormat[condition]),
-            phrase);
-    }
-    if (parts.data) {
-        writeDataCondition(controller, settings.dataOperator[condition],
-                           packedConditionData(settings, condition), phrase, phrase);
-    }
-    if (parts.dlc) {
-        controller.encodeCanFrameDlc(settings.dlc[condition], phrase);
-    }
-    if (parts.frameTypeBit1) {
-        writeFrameTypeBit1Condition(controller, phrase);
-    }
+    writeConditionParts(controller, kind, partsIn(kind, program), settings, condition, phrase,
+                        dataComparator);
 }
 
 }  // namespace vantrel

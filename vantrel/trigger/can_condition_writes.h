@@ -1,12 +1,11 @@
 // The writes that put one part of a CAN condition into a phrase, shared by
-// the Normal, Logical and Advanced programs, and the table form in which the
-// Normal and Logical programs list the parts of each condition kind.
+// the Normal, Logical and Advanced programs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
+#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/can_trigger_settings.h"
 #include "vantrel/trigger/operand_codes.h"
 
@@ -23,45 +22,31 @@ struct ConditionData {
 // Entries 8c .. 8c + 7 of dataValue1, dataValue2 and dataMask of condition c.
 ConditionData packedConditionData(const CanTriggerSettings& settings, std::size_t condition);
 
-// "TRMaskCanEventTypeMR" comparator 0, which every event condition shares,
-// and the event evaluator of the phrase.
-void writeEventTypeCondition(ModuleController& controller, std::int32_t phrase);
-
-// Frame-type mask bit 1 (kind 13) and the frame-type evaluator of the phrase.
-void writeFrameTypeBit1Condition(ModuleController& controller, std::int32_t phrase);
-
 // The data mask in the comparator, then its bounds and the phrase's evaluator.
 void writeDataCondition(ModuleController& controller, std::int32_t op, const ConditionData& data,
                         std::int32_t comparator, std::int32_t phrase);
 
-// The identifier bounds and evaluator of the condition, then its frame type:
-// how the Logical and Advanced programs write an enabled identifier.
-void writeIdentifierWithFrameType(ModuleController& controller,
-                                  const CanTriggerSettings& settings, std::size_t condition,
-                                  std::int32_t phrase);
+enum class CanProgram { normal, logical, advanced };
 
-inline constexpr std::int32_t kNoErrorInfo = 0;
+constexpr ConditionPart partsIn(const CanConditionKindRow& row, CanProgram program) {
+    switch (program) {
+        case CanProgram::normal:
+            return row.normal;
+        case CanProgram::logical:
+            return row.logical;
+        case CanProgram::advanced:
+            return row.advanced;
+    }
+    return ConditionPart::none;
+}
 
-// What a condition kind writes into its phrase. The parts are written in the
-// order of the fields: event, error information, frame type, data, data
-// length code, the frame-type bit 1 of kind 13.
-struct CanConditionParts {
-    std::int16_t kind = 0;
-    bool eventType = false;
-    std::int32_t errorInfoMask = kNoErrorInfo;  // one bit of the 16-bit comparator
-    bool frameType = false;
-    bool data = false;
-    bool dlc = false;
-    bool frameTypeBit1 = false;
-};
-
-// The row of kind, or nullptr: a kind missing from the table writes nothing.
-const CanConditionParts* findConditionParts(std::span<const CanConditionParts> table,
-                                            std::int32_t kind);
-
-// Writes the parts of condition c into phrase p; its data use comparator p.
-void writeConditionParts(ModuleController& controller, const CanConditionParts& parts,
-                         const CanTriggerSettings& settings, std::size_t condition,
-                         std::int32_t phrase);
+// Writes condition c of the settings into phrase p, its data bounds into
+// dataComparator: first the identifier when it is enabled and the kind
+// compares one (the Logical and Advanced programs add its frame type, the
+// Normal one leaves that to the kind), then the parts of the kind's column.
+// The timer and counter parts are the Advanced program's own.
+void writeCanCondition(ModuleController& controller, CanProgram program,
+                       const CanTriggerSettings& settings, std::size_t condition,
+                       std::int32_t phrase, std::int32_t dataComparator);
 
 }  // namespace vantrel

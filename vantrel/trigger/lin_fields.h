@@ -5,19 +5,14 @@
 
 #include <cstdint>
 
+#include "module_map/fields.h"
+#include "module_map/registers.h"
+
 namespace vantrel::lin {
 
-struct Field {
-    std::int32_t address;
-    std::int32_t bitCount;
-};
-
-inline constexpr Field kBusProtocolControlMore{0x80040D, 3};  // "BusProtocolControlMore"
-inline constexpr Field kChecksumControl{0x801018, 1};         // "LinProtocolChecksumCtrl"
-inline constexpr Field kTransceiverControl{0x8003E0, 5};      // "XcvrControl"
-// An unnamed 1-bit field of the LIN block, cleared by the setup and again
-// at the end of the trigger program.
-inline constexpr Field kLinBlockBit{0x801080, 1};
+inline constexpr module_map::Field kBusProtocolControlMore = module_map::reg::BusProtocolControlMore;
+inline constexpr module_map::Field kChecksumControl = module_map::reg::LinProtocolChecksumCtrl;
+inline constexpr module_map::Field kTransceiverControl = module_map::reg::XcvrControl;
 
 inline constexpr std::int32_t kLinBusProtocol = 1;  // value of BusProtocolControlMore
 

@@ -8,6 +8,7 @@
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/can_condition_writes.h"
+#include "vantrel/registers/field_write.h"
 #include "vantrel/trigger/lin_fields.h"
 #include "vantrel/trigger/operand_codes.h"
 #include "vantrel/trigger/register_write.h"
@@ -106,14 +107,12 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     if (setUpLinBus() == 0) {
         return 0;  // the link stays open
     }
-    writeBits(lin::kBusProtocolControlMore.address, lin::kBusProtocolControlMore.bitCount,
-              lin::kLinBusProtocol, detail);
+    writeField(*this, lin::kBusProtocolControlMore, lin::kLinBusProtocol, detail);
 
     const ConditionData packed = usesData(linTriggerType)
                                      ? packedConditionData(canTriggerSettings, kLinDataCondition)
                                      : ConditionData{};
-    writeBits(lin::kChecksumControl.address, lin::kChecksumControl.bitCount, checksumControl,
-              detail);
+    writeField(*this, lin::kChecksumControl, checksumControl, detail);
 
     for (ConditionStep step : conditionSteps(linTriggerType)) {
         switch (step) {
@@ -149,7 +148,7 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     }
 
     writeAll(*this, kLinProgram, kInstance);
-    writeBits(lin::kLinBlockBit.address, lin::kLinBlockBit.bitCount, 0, detail);
+    writeField(*this, module_map::field::LinProgramBit, 0, detail);
 
     // Failed writes after the setup do not change the result; only the
     // closing of the link at the end of the start sequence does.

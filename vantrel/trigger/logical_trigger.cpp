@@ -4,11 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
-#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/can_condition_writes.h"
+#include "vantrel/trigger/can_program.h"
 #include "vantrel/trigger/register_write.h"
 #include "vantrel/trigger/trigger_program.h"
 
@@ -17,17 +16,6 @@ namespace {
 
 constexpr std::int32_t kLogicalConditionCount = 3;
 constexpr std::int32_t kState0 = 0;
-
-// Kinds missing here (2, 7..12 and any other) write nothing for the kind;
-// the identifier part is decided apart from this table.
-constexpr std::array<CanConditionParts, 6> kLogicalConditionKinds{{
-    {.kind = 1, .eventType = true},
-    {.kind = 3, .data = true},
-    {.kind = 4, .data = true},
-    {.kind = 5, .data = true, .dlc = true},
-    {.kind = 6, .frameType = true},
-    {.kind = 13, .frameTypeBit1 = true},
-}};
 
 // The phrase in slot j of state 0 for n used conditions: phrases 0..n-1 in
 // order, the last one repeated. With n = 0 the first three slots hold 0 and
@@ -67,42 +55,24 @@ bool ModuleController::setUpLogicalPhrases(std::int32_t n) {
 }
 
 bool ModuleController::programLogicalTrigger() {
-    if (!startSession()) {
-        return false;
-    }
-    if (!setUpCanBus()) {
-        return false;
-    }
+    return runCanProgram(*this, MachineAfterProgram::started, [this] {
+        const CanTriggerSettings& settings = canTriggerSettings;
+        const auto used = static_cast<std::int32_t>(
+            std::count_if(settings.conditionType.begin(),
+                          settings.conditionType.begin() + kLogicalConditionCount,
+                          [](std::int16_t kind) { return kind != kConditionUnused; }));
+        setUpLogicalPhrases(used);
 
-    const CanTriggerSettings& settings = canTriggerSettings;
-    const auto used = static_cast<std::int32_t>(
-        std::count_if(settings.conditionType.begin(),
-                      settings.conditionType.begin() + kLogicalConditionCount,
-                      [](std::int16_t kind) { return kind != kConditionUnused; }));
-    setUpLogicalPhrases(used);
-
-    std::int32_t phraseCounter = 0;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kLogicalConditionCount); ++k) {
-        const std::int32_t kind = settings.conditionType[k];
-        const std::int32_t phrase = phraseCounter++;
-        if (settings.idEnabled[k] && conditionUsesIdentifier(kind)) {
-            writeIdentifierWithFrameType(*this, settings, k, phrase);
+        // An unused condition takes no phrase: the ones after it move down.
+        std::int32_t phrase = 0;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kLogicalConditionCount); ++k) {
+            if (settings.conditionType[k] == kConditionUnused) {
+                continue;
+            }
+            writeCanCondition(*this, CanProgram::logical, settings, k, phrase, phrase);
+            ++phrase;
         }
-
-        if (kind == kConditionUnused) {
-            --phraseCounter;
-        } else if (const CanConditionParts* parts =
-                       findConditionParts(kLogicalConditionKinds, kind)) {
-            writeConditionParts(*this, *parts, settings, k, phrase);
-        }
-    }
-
-    if (errorCode != kNoError) {
-        return false;
-    }
-    startTriggerFsm();
-    closeLink();
-    return true;
+    });
 }
 
 }  // namespace vantrel

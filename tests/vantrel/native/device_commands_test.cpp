@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 #include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "tests/vantrel/native/native_methods.h"
+#include "tests/vantrel/native/simulated_settle_clock.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
@@ -58,6 +60,9 @@ protected:
         vantrel::errorCode = vantrel::kNoError;
     }
 
+    // The quanta query's pause passes without real time.
+    native_test::SimulatedSettleClock settleClock;
+
     static vantrel::ModuleController& controller() { return *vantrel::theController; }
 
     native_test::LogCapture log;
@@ -78,21 +83,21 @@ TEST_F(DeviceCommandsTest, ConnectWithoutDeviceFailsWithErrorCode11) {
     EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
 }
 
-TEST_F(DeviceCommandsTest, StartFsmWithLinkClosedLogsTheFailedCloseFirst) {
-    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
-    std::vector<std::string> expected{kNotDisconnected};
-    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
-    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
-    EXPECT_FALSE(d2xx_double::deviceOpen());
-}
-
-TEST_F(DeviceCommandsTest, StartFsmAfterConnectClosesTheOpenLinkFirst) {
-    ASSERT_TRUE(controller().connectToHardware());
-    log.clear();
-    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
-    std::vector<std::string> expected{kDisconnected};
-    expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
-    EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+// nStartFSM closes whatever link there is first: with none open the failed
+// close is only logged.
+TEST_F(DeviceCommandsTest, StartFsmClosesTheLinkFirst) {
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "after nConnectToHW" : "link closed");
+        if (connected) {
+            ASSERT_TRUE(controller().connectToHardware());
+        }
+        log.clear();
+        EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
+        std::vector<std::string> expected{connected ? kDisconnected : kNotDisconnected};
+        expected.insert(expected.end(), kFsmRestartLines.begin(), kFsmRestartLines.end());
+        EXPECT_THAT(log.lines(), ElementsAreArray(expected));
+        EXPECT_FALSE(d2xx_double::deviceOpen());
+    }
 }
 
 TEST_F(DeviceCommandsTest, StopFsmMakesExactlyTheAccessesOfStartFsm) {
@@ -232,6 +237,19 @@ TEST_F(DeviceCommandsTest, FailedClockingCallGivesZeros) {
     EXPECT_EQ(controller().quantaPerBit, 0);
     EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
     EXPECT_FALSE(d2xx_double::callsOf(Function::write).empty());
+}
+
+// The pause ends once the whole-second reading has moved on by three: two to
+// three seconds, whenever within a second it starts.
+TEST_F(DeviceCommandsTest, QuantaQueryPausesTwoToThreeSeconds) {
+    using std::chrono::milliseconds;
+    for (const milliseconds start : {milliseconds{0}, milliseconds{500}, milliseconds{999}}) {
+        SCOPED_TRACE(start.count());
+        native_test::SimulatedSettleClock clock{start};
+        EXPECT_TRUE(controller().getNumberOfQuanta());
+        EXPECT_GE(clock.slept(), milliseconds{2000});
+        EXPECT_LE(clock.slept(), milliseconds{3000});
+    }
 }
 
 // A module that takes every request, answers none, and notes whether the Java

@@ -8,7 +8,9 @@
 
 #include "tests/support/d2xx_double.h"
 #include "tests/support/module_peer.h"
+#include "module_map/fields.h"
 #include "tests/vantrel/native/log_capture.h"
+#include "tests/vantrel/native/simulated_settle_clock.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
 
@@ -71,9 +73,30 @@ TEST_F(ModuleReadoutsTest, TimerIsBothHalvesAndCounterOneWord) {
         ElementsAre("zynConnect(),RetVal = 0", StartsWith("read,Addr =1136 , NB: 32, val: "),
                     StartsWith("read,Addr =1168 , NB: 16, val: "), "zynDisconnect(),RetVal = 0"));
 
-    const std::int64_t counter = controller().readTimerCounter(16);
-    EXPECT_GE(counter, 0);
-    EXPECT_LE(counter, std::int64_t{0xFFFFFFFF});
+    // Counter 0 counts the requests the module took: the timer's two halves
+    // and this read.
+    EXPECT_EQ(controller().readTimerCounter(16), 3);
+}
+
+TEST_F(ModuleReadoutsTest, QuantaQuerySetsUpTheClockingOfTheRate) {
+    const native_test::SimulatedSettleClock settleClock;
+    struct Case {
+        std::int32_t requested;
+        std::int32_t actual;
+        std::int32_t quanta;
+    };
+    for (const Case& c : {Case{500000, 500000, 40}, Case{83333, 83333, 80}, Case{20000000, 1000000, 20}}) {
+        SCOPED_TRACE(c.requested);
+        controller().requestedBitRate = c.requested;
+        ASSERT_TRUE(controller().getNumberOfQuanta());
+        EXPECT_EQ(controller().actualBitRate, c.actual);
+        EXPECT_EQ(controller().quantaPerBit, c.quanta);
+        namespace field = module_map::field;
+        EXPECT_EQ(module.model().peek(field::ClockingQuanta.address, field::ClockingQuanta.width),
+                  static_cast<std::uint64_t>(c.quanta));
+        EXPECT_EQ(module.model().peek(field::ClockingActualRate.address, field::ClockingActualRate.width),
+                  static_cast<std::uint64_t>(c.actual));
+    }
 }
 
 // A timer whose low half could not be read is no timer value, even when the

@@ -11,6 +11,7 @@
 
 #include "tests/support/d2xx_double.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/wire_bytes.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
@@ -27,75 +28,19 @@ constexpr std::uint32_t kWriteCommand = 1;
 constexpr std::uint32_t kReadCommand = 2;
 constexpr std::uint32_t kSnapshot = 1;
 
-// One request as the module sees it: every byte carries a nibble in its low
-// half, words go least significant nibble first, longs low word first.
-struct Request {
-    std::uint32_t command = 0;
-    std::uint32_t address = 0;
-    std::uint32_t count = 0;  // bit count of a write, count field of a read
-    std::vector<std::uint16_t> words;  // data words of a write, snapshot flag of a read
-
-    [[nodiscard]] std::uint32_t value() const {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
-            v |= static_cast<std::uint32_t>(words[i]) << (16 * i);
-        }
-        return v;
-    }
-};
-
-std::uint16_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint16_t word = 0;
-    for (std::size_t n = 0; n < 4; ++n) {
-        word = static_cast<std::uint16_t>(word | ((std::uint32_t{bytes.at(at + n)} & 0xFu) << (4 * n)));
-    }
-    return word;
-}
-
-std::uint32_t longAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return wordAt(bytes, at) | (static_cast<std::uint32_t>(wordAt(bytes, at + 4)) << 16);
-}
-
-Request decode(const std::vector<std::uint8_t>& bytes) {
-    Request request{longAt(bytes, 0), longAt(bytes, 8), longAt(bytes, 16), {}};
-    for (std::size_t at = 24; at + 4 <= bytes.size(); at += 4) {
-        request.words.push_back(wordAt(bytes, at));
-    }
-    return request;
-}
+using wire_test::Request;
 
 std::vector<Request> requestsSent() {
     std::vector<Request> requests;
     for (const d2xx_double::Call& call : d2xx_double::callsOf(Function::write)) {
-        requests.push_back(decode(call.bytes));
+        requests.push_back(wire_test::decodeRequest(call.bytes).value_or(Request{}));
     }
     return requests;
 }
 
-// The module's answer to a read: echo of the request, then the data words.
-std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t countField,
-                                    const std::vector<std::uint16_t>& data) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t tag = 0x00;
-    const auto putWord = [&](std::uint16_t word) {
-        for (unsigned n = 0; n < 4; ++n) {
-            bytes.push_back(static_cast<std::uint8_t>(((std::uint32_t{word} >> (4 * n)) & 0xFu) | tag));
-            tag = tag == 0xF0 ? std::uint8_t{0x80} : static_cast<std::uint8_t>(tag + 0x10);
-        }
-    };
-    for (const std::uint32_t field : {kReadCommand, address, countField, kSnapshot}) {
-        putWord(static_cast<std::uint16_t>(field & 0xFFFFu));
-        putWord(static_cast<std::uint16_t>(field >> 16));
-    }
-    for (const std::uint16_t word : data) {
-        putWord(word);
-    }
-    return bytes;
-}
-
 void queueReadReply(std::uint32_t address, std::uint32_t countField,
                     const std::vector<std::uint16_t>& data) {
-    const std::vector<std::uint8_t> reply = readReply(address, countField, data);
+    const std::vector<std::uint8_t> reply = wire_test::readReply(address, countField, kSnapshot, data);
     d2xx_double::queueReply(reply);
 }
 
@@ -243,39 +188,46 @@ TEST_F(RegisterAccess, WriteRegister48SendsThirtyTwoThenSixteenBits) {
     EXPECT_EQ(sent[1].words, std::vector<std::uint16_t>{0x1234});
 }
 
-TEST_F(RegisterAccess, SummaryShowsTheNameAsTheCallerGaveIt) {
-    controller_.writeRegister48(" TRLEValueCanTimer1", 7, 8, 1, detail_);
+// The summary line of a two-part write: the name as the caller gave it, up to
+// a NUL as a C string would show it, at any length; the halves as signed
+// decimals.
+struct SummaryCase {
+    const char* what;
+    bool timer;  // writeRegister48 rather than writeRegisterWide
+    std::string name;
+    std::int32_t first;   // msb of a wide write, lsb of a timer write
+    std::int32_t second;  // lsb of a wide write, msb of a timer write
+    std::int32_t instance;
+    std::string summary;
 
-    EXPECT_EQ(log().substr(0, log().find("\r\n")),
-              " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8");
+    friend void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class TwoPartWriteSummary : public RegisterAccess, public testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(TwoPartWriteSummary, ShowsNameAddressWidthAndHalves) {
+    const SummaryCase& c = GetParam();
+    if (c.timer) {
+        controller_.writeRegister48(c.name, c.first, c.second, c.instance, detail_);
+    } else {
+        controller_.writeRegisterWide(c.name, c.first, c.second, c.instance, detail_);
+    }
+    EXPECT_EQ(log().substr(0, log().find("\r\n")), c.summary);
 }
 
-TEST_F(RegisterAccess, SummariesShowExtremeHalvesAsSignedDecimals) {
-    controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0, detail_);
-    controller_.writeRegister48(reg::TRGEValueCanTimer0, INT32_MIN, -1, 0, detail_);
-
-    const std::string text = log();
-    EXPECT_EQ(text.substr(0, text.find("\r\n")),
-              "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647");
-    EXPECT_NE(text.find("\r\nTRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1\r\n"),
-              std::string::npos)
-        << text;
-}
-
-// The name is shown as a C string would be: up to a NUL.
-TEST_F(RegisterAccess, SummaryShowsTheNameUpToANul) {
-    using namespace std::string_literals;
-    controller_.writeRegister48("TRGEValueCanTimer0\0tail"s, 1, 2, 0, detail_);
-
-    EXPECT_EQ(log().substr(0, log().find("\r\n")), "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2");
-}
-
-TEST_F(RegisterAccess, SummaryShowsANameOfAnyLengthWhole) {
-    const std::string longName(300, 'R');
-    controller_.writeRegisterWide(longName, 3, 4, 0, detail_);
-
-    EXPECT_EQ(log().substr(0, log().find("\r\n")), longName + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPartWriteSummary,
+    testing::Values(
+        SummaryCase{"name as given", true, " TRLEValueCanTimer1", 7, 8, 1,
+                    " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
+        SummaryCase{"extreme wide halves", false, std::string(reg::TRMaskCanFrameDataMR), INT32_MAX, INT32_MIN, 0,
+                    "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647"},
+        SummaryCase{"extreme timer halves", true, std::string(reg::TRGEValueCanTimer0), INT32_MIN, -1, 0,
+                    "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"},
+        SummaryCase{"name up to a NUL", true, std::string("TRGEValueCanTimer0\0tail", 23), 1, 2, 0,
+                    "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2"},
+        SummaryCase{"name of any length", false, std::string(300, 'R'), 3, 4, 0,
+                    std::string(300, 'R') + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3"}));
 
 TEST_F(RegisterAccess, FailedWriteRecordsErrorCodeAndIsStillLogged) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR);

@@ -7,33 +7,45 @@
 #include <string>
 
 #include "vantrel/registers/register_names.h"
-#include "vantrel/registers/register_table.h"
 
 namespace vantrel {
 namespace {
 
-TEST(RegisterMap, ConstructorFillsTheTableInRowOrder) {
-    const RegisterMap map;
-    EXPECT_EQ(map.rowCount, 98);
-    EXPECT_EQ(map.instanceShift, 17);
-    for (std::size_t row = 0; row < kRegisterTable.size(); ++row) {
-        EXPECT_EQ(map.names[row], kRegisterTable[row].name) << row;
-        EXPECT_EQ(map.baseAddresses[row], static_cast<std::int32_t>(kRegisterTable[row].baseAddress));
-        EXPECT_EQ(map.widths[row], kRegisterTable[row].width);
+// FNV-1a, 64 bits, of the lines "name address width\n" (address and width in
+// decimal) of the module's register table as its documentation lists it, row
+// by row: any row moved, renamed, readdressed or resized changes it.
+constexpr std::uint64_t kDocumentedTableDigest = 0x676876f3dc9f697a;
+
+std::uint64_t digestOfRows(const RegisterMap& map) {
+    std::uint64_t digest = 0xcbf29ce484222325;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(map.rowCount); ++row) {
+        const std::string line = map.names[row] + " " + std::to_string(map.baseAddresses[row]) + " " +
+                                 std::to_string(map.widths[row]) + "\n";
+        for (const char byte : line) {
+            digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001b3;
+        }
     }
+    return digest;
+}
+
+TEST(RegisterMap, HoldsTheDocumentedTableInRowOrder) {
+    const RegisterMap map;
+    ASSERT_EQ(map.rowCount, 98);
+    EXPECT_EQ(map.instanceShift, 17);
+    EXPECT_EQ(digestOfRows(map), kDocumentedTableDigest);
     EXPECT_EQ(map.names[0], "TPEvalCanEventTypeMR");
     EXPECT_EQ(map.names[97], "TRMaskLinFrameErrorInfoMR");
     EXPECT_TRUE(map.names[98].empty());
     EXPECT_EQ(map.widths[98], 0);
 }
 
-TEST(RegisterMap, EveryNamedRegisterResolvesToItsOwnRow) {
+// Names are unique, so the linear search finds every row by its own name.
+TEST(RegisterMap, EveryRowIsFoundByItsName) {
     const RegisterMap map;
-    for (const RegisterRow& row : kRegisterTable) {
+    for (std::size_t row = 0; row < static_cast<std::size_t>(map.rowCount); ++row) {
         std::int32_t width = -7;
-        EXPECT_EQ(map.lookup(row.name, 0, width), static_cast<std::int32_t>(row.baseAddress))
-            << row.name;
-        EXPECT_EQ(width, row.width) << row.name;
+        EXPECT_EQ(map.lookup(map.names[row], 0, width), map.baseAddresses[row]) << map.names[row];
+        EXPECT_EQ(width, map.widths[row]) << map.names[row];
     }
 }
 

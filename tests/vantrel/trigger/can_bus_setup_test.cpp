@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "module_map/registers.h"
 #include "tests/vantrel/trigger/trigger_fixture.h"
 #include "vantrel/registers/register_names.h"
 
@@ -16,27 +17,26 @@ namespace {
 namespace reg = vantrel::reg;
 using Writes = std::vector<FieldWrite>;
 
-constexpr std::array<std::string_view, 26> kClearedPerPhrase{
-    reg::TPEvalCanEventTypeMR,       reg::TPEvalCanFrameTypeMR,
-    reg::TPEvalCanFrameDataMR,       reg::TPEvalCanFrameIdMR,
-    reg::TPEvalCanFrameDlcMR,        reg::TPEvalCanFrameErrorInfoMR,
-    reg::TPEvalCanFramePassiveErrorStateMR, reg::TPEvalCanTimer0,
-    reg::TPEvalCanTimer1,            reg::TPEvalCanCounter0,
-    reg::TPEvalCanCounter1,          reg::TPCanActionTriggerOut,
-    reg::TPCanActionState,           reg::TPCanActionTimer0,
-    reg::TPCanActionTimer1,          reg::TPCanActionCounter0,
-    reg::TPCanActionCounter1,        reg::TPCanActionStopFsm,
-    reg::TPEvalLinEventTypeMR,       reg::TPEvalLinEventDurationMR,
-    reg::TPEvalLinFrameIdMR,         reg::TPEvalLinFrameNumValidDataMR,
-    reg::TPEvalLinFrameDataMR,       reg::TPEvalLinFrameErrorInfoMR,
-    reg::TPEvalLinEventJustPosted,   reg::TPLinActionStopFsm,
-};
+// The bus setup clears, phrase by phrase, every evaluator and every CAN
+// action, and the LIN stop action: the LIN operator, state and trigger-output
+// actions and both operators keep their values. Taken in register table order.
+bool clearedPerPhrase(std::string_view name) {
+    return name.starts_with("TPEval") || name.starts_with("TPCanAction") ||
+           name == reg::TPLinActionStopFsm.name;
+}
+
+std::vector<module_map::Field> registersClearedPerPhrase() {
+    std::vector<module_map::Field> cleared;
+    std::ranges::copy_if(module_map::kRegisters, std::back_inserter(cleared),
+                         [](const module_map::Field& row) { return clearedPerPhrase(row.name); });
+    return cleared;
+}
 
 Writes expectedClearing() {
     Writes writes;
     for (std::int32_t phrase = 0; phrase < 6; ++phrase) {
-        for (std::string_view name : kClearedPerPhrase) {
-            writes.push_back(expectedWrite(name, phrase, 0));
+        for (const module_map::Field& field : registersClearedPerPhrase()) {
+            writes.push_back(expectedWrite(field.name, phrase, 0));
         }
     }
     return writes;
@@ -87,16 +87,34 @@ TEST_F(CanBusSetup, WritesTheWholeSequenceInOrder) {
     EXPECT_EQ(d2xx_double::calls().at(1).function, d2xx_double::Function::read);
 }
 
+// On the module: phrases 0 to 5 of the phrase registers end cleared, phrases
+// 6 and 7 and the registers the setup does not clear keep what they held.
 TEST_F(CanBusSetup, ClearsSixPhrasesOnly) {
+    attachModule();
+    std::vector<module_map::Field> phraseRegisters;
+    std::ranges::copy_if(module_map::kRegisters, std::back_inserter(phraseRegisters),
+                         [](const module_map::Field& row) {
+                             return row.name.starts_with("TP") || row.name.starts_with("TS");
+                         });
+    const auto address = [](const module_map::Field& field, std::uint32_t phrase) {
+        return module_map::instanceAddress(field.address, phrase);
+    };
+    for (const module_map::Field& field : phraseRegisters) {
+        for (std::uint32_t phrase = 0; phrase <= 7; ++phrase) {
+            peer.model().poke(address(field, phrase), field.width, 1);
+        }
+    }
     openLink();
+
     EXPECT_TRUE(controller.clearTriggerPhrases());
-    const Writes writes = recordedFieldWrites();
-    EXPECT_EQ(writes.size(), 156U);
-    EXPECT_EQ(writes, expectedClearing());
-    for (std::string_view name : kClearedPerPhrase) {
-        const Writes toRegister = writesTo(writes, name);
-        ASSERT_EQ(toRegister.size(), 6U) << name;
-        EXPECT_EQ(instanceOf(toRegister.back().address, name), 5) << name;
+
+    EXPECT_EQ(recordedFieldWrites().size(), 6 * registersClearedPerPhrase().size());
+    for (const module_map::Field& field : phraseRegisters) {
+        for (std::uint32_t phrase = 0; phrase <= 7; ++phrase) {
+            const std::uint64_t expected = clearedPerPhrase(field.name) && phrase < 6 ? 0 : 1;
+            EXPECT_EQ(peer.model().peek(address(field, phrase), field.width), expected)
+                << field.name << " phrase " << phrase;
+        }
     }
 }
 

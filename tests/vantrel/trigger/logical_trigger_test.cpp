@@ -159,7 +159,7 @@ TEST_F(LogicalTrigger, FailedConditionWriteKeepsWritingButDoesNotStart) {
     d2xx_double::clearCalls();
 
     // The first write of the last event condition fails; its evaluator follows.
-    d2xx_double::failCall(d2xx_double::Function::write, FT_IO_ERROR, static_cast<int>(requests - 3));
+    d2xx_double::failWriteFromEnd(requests, 3);
     EXPECT_FALSE(controller.programLogicalTrigger());
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_TRUE(d2xx_double::deviceOpen());

@@ -1,36 +1,20 @@
 #include "tests/vantrel/trigger/module_writes.h"
 
 #include <algorithm>
-#include <span>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "module_map/instances.h"
 #include "tests/support/d2xx_double.h"
+#include "tests/support/wire_bytes.h"
 #include "vantrel/registers/register_map.h"
 
 namespace trigger_test {
 namespace {
 
 constexpr std::uint32_t kWriteCommand = 1;
-constexpr std::size_t kBytesPerWord = 4;
-constexpr std::size_t kBytesPerLong = 8;
-constexpr std::size_t kHeaderBytes = 3 * kBytesPerLong;
 constexpr std::uint32_t kOneWordFieldBits = 16;
-constexpr std::uint32_t kInstanceShift = 17;
-constexpr std::uint32_t kInstanceMask = 0x3F;
-
-std::uint32_t decodeWord(std::span<const std::uint8_t> bytes) {
-    std::uint32_t word = 0;
-    for (std::size_t n = 0; n < kBytesPerWord; ++n) {
-        word |= (std::uint32_t{bytes[n]} & 0x0Fu) << (4 * n);
-    }
-    return word;
-}
-
-std::uint32_t decodeLong(std::span<const std::uint8_t> bytes) {
-    return decodeWord(bytes.first(kBytesPerWord)) |
-           (decodeWord(bytes.subspan(kBytesPerWord, kBytesPerWord)) << 16);
-}
 
 const vantrel::RegisterMap& registerMap() {
     static const vantrel::RegisterMap map;
@@ -54,18 +38,10 @@ std::ostream& operator<<(std::ostream& out, const FieldWrite& write) {
 std::vector<FieldWrite> recordedFieldWrites() {
     std::vector<FieldWrite> writes;
     for (const d2xx_double::Call& call : d2xx_double::callsOf(d2xx_double::Function::write)) {
-        const std::span<const std::uint8_t> bytes{call.bytes};
-        if (bytes.size() < kHeaderBytes || decodeLong(bytes.first(kBytesPerLong)) != kWriteCommand) {
-            continue;
+        const std::optional<wire_test::Request> request = wire_test::decodeRequest(call.bytes);
+        if (request && request->command == kWriteCommand) {
+            writes.push_back({request->address, request->count, request->value()});
         }
-        FieldWrite write{decodeLong(bytes.subspan(kBytesPerLong, kBytesPerLong)),
-                         decodeLong(bytes.subspan(2 * kBytesPerLong, kBytesPerLong)), 0};
-        const std::span<const std::uint8_t> data = bytes.subspan(kHeaderBytes);
-        for (std::size_t word = 0; word < 2 && (word + 1) * kBytesPerWord <= data.size(); ++word) {
-            write.value |= decodeWord(data.subspan(word * kBytesPerWord, kBytesPerWord))
-                           << (16 * word);
-        }
-        writes.push_back(write);
     }
     return writes;
 }
@@ -122,11 +98,10 @@ std::vector<FieldWrite> concat(std::initializer_list<std::vector<FieldWrite>> pa
 std::int32_t instanceOf(std::uint32_t address, std::string_view name) {
     std::int32_t width = 0;
     const auto base = static_cast<std::uint32_t>(registerMap().lookup(name, 0, width));
-    const std::uint32_t instanceBits = kInstanceMask << kInstanceShift;
-    if ((address & ~instanceBits) != base) {
+    if (module_map::baseOf(address) != base) {
         return -1;
     }
-    return static_cast<std::int32_t>((address & instanceBits) >> kInstanceShift);
+    return static_cast<std::int32_t>(module_map::instanceOf(address));
 }
 
 }  // namespace trigger_test

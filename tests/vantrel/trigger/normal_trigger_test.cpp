@@ -218,7 +218,7 @@ TEST_F(NormalTrigger, FailedConditionWriteKeepsWritingButDoesNotStart) {
     d2xx_double::clearCalls();
 
     // The error-information mask is the second-to-last write before the start.
-    d2xx_double::failCall(d2xx_double::Function::write, FT_IO_ERROR, static_cast<int>(requests - 3));
+    d2xx_double::failWriteFromEnd(requests, 3);
     EXPECT_FALSE(controller.programNormalTrigger());
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_TRUE(d2xx_double::deviceOpen());
@@ -233,7 +233,7 @@ TEST_F(NormalTrigger, FailedStartStillReportsSuccess) {
     zynDisconnect();
     d2xx_double::clearCalls();
 
-    d2xx_double::failCall(d2xx_double::Function::write, FT_IO_ERROR, static_cast<int>(requests - 1));
+    d2xx_double::failWriteFromEnd(requests, 1);
     EXPECT_TRUE(controller.programNormalTrigger());
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_FALSE(d2xx_double::deviceOpen());

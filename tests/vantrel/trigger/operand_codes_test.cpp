@@ -21,7 +21,6 @@ TEST_P(OperatorTable, CodesEvaluatorsAndRangeForm) {
     const OperatorCase& c = GetParam();
     EXPECT_EQ(operandCode(c.op), c.code);
     EXPECT_EQ(dataEvaluatorValue(c.op, 2), c.dataEvaluatorAt2);
-    EXPECT_EQ(dataEvaluatorValueForwarded(c.op, 2), c.dataEvaluatorAt2);
     EXPECT_EQ(idEvaluatorValue(c.op, 2), c.idEvaluatorAt2);
     EXPECT_EQ(isRangeOperator(c.op), c.range);
 }

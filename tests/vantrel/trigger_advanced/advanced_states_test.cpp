@@ -116,7 +116,7 @@ TEST_P(PhraseActions, SmallerCodeWinsAndRegistersComeInOrder) {
     }
     std::vector<std::string> ofPhrase;
     for (const zynsim::Request& request : module().requests()) {
-        if (((request.address >> 17) & 0x3Fu) == static_cast<std::uint32_t>(c.phrase)) {
+        if (module_map::instanceOf(request.address) == static_cast<std::uint32_t>(c.phrase)) {
             ofPhrase.push_back(nameAt(request.address));
         }
     }

@@ -142,17 +142,17 @@ TEST_F(AdvancedProgram, EventAndFrameTypeBitKindsWriteTheirFixedValues) {
     }
 }
 
-struct Kind6Case {
+struct RemoteFrameCase {
     std::int32_t frameFormat;
     std::uint64_t mask;
     std::uint64_t lowerBound;
 };
 
-class Kind6WithIdentifier : public AdvancedProgram,
-                            public testing::WithParamInterface<Kind6Case> {};
+class RemoteFrameWithIdentifier : public AdvancedProgram,
+                            public testing::WithParamInterface<RemoteFrameCase> {};
 
-TEST_P(Kind6WithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {
-    const Kind6Case& c = GetParam();
+TEST_P(RemoteFrameWithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {
+    const RemoteFrameCase& c = GetParam();
     can.conditionType[2] = 6;
     can.idEnabled[2] = true;
     can.frameFormat[2] = static_cast<std::int16_t>(c.frameFormat);
@@ -164,9 +164,9 @@ TEST_P(Kind6WithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {
     EXPECT_EQ(written(reg::TPEvalCanFrameTypeMR, 2), (Values{0, 34, 34}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Kind6WithIdentifier,
-                         testing::Values(Kind6Case{kStandard, 16, 0x123U << 18},
-                                         Kind6Case{kExtended, 32, 0x123}));
+INSTANTIATE_TEST_SUITE_P(Formats, RemoteFrameWithIdentifier,
+                         testing::Values(RemoteFrameCase{kStandard, 16, 0x123U << 18},
+                                         RemoteFrameCase{kExtended, 32, 0x123}));
 
 // The program after the bus setup, write by write: the states, operators,
 // trigger output and actions, then the condition of each phrase in phrase
@@ -242,9 +242,9 @@ TEST_F(AdvancedProgram, WritesStatesThenActionsThenEachPhraseInOrder) {
         }
         const std::string name = nameAt(request.address);
         if (busSetupDone) {
-            afterBusSetup.push_back(name + "@" + std::to_string((request.address >> 17) & 0x3Fu));
+            afterBusSetup.push_back(name + "@" + std::to_string(module_map::instanceOf(request.address)));
         }
-        busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable;
+        busSetupDone = busSetupDone || name == reg::CanErrorFrameEnable.name;
     }
     EXPECT_EQ(afterBusSetup, expected);
 }
@@ -265,7 +265,7 @@ TEST_F(AdvancedProgram, FailedConditionWriteReturnsZeroAndLeavesTheLinkOpen) {
     const auto writes = d2xx_double::callsOf(d2xx_double::Function::write).size();
     module().reset();
     d2xx_double::clearCalls();
-    d2xx_double::failCall(d2xx_double::Function::write, 4, static_cast<int>(writes) - 1);
+    d2xx_double::failWriteFromEnd(writes, 1);
     EXPECT_EQ(controller.programAdvancedTrigger(), 0);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_TRUE(d2xx_double::deviceOpen());

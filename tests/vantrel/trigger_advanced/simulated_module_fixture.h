@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "module_map/registers.h"
 #include "tests/support/d2xx_double.h"
 #include "tests/support/module_peer.h"
 #include "tests/vantrel/native/log_capture.h"
@@ -77,19 +78,15 @@ protected:
         return names;
     }
 
-    std::string nameAt(std::uint32_t address) const {
-        constexpr std::uint32_t kInstanceBits = 0x3Fu << 17;
+    static std::string nameAt(std::uint32_t address) {
         constexpr std::uint32_t kUpperHalf = 32;
-        const vantrel::RegisterMap& map = controller.registerMap;
-        const std::uint32_t base = address & ~kInstanceBits;
-        for (std::int32_t row = 0; row < map.rowCount; ++row) {
-            const auto index = static_cast<std::size_t>(row);
-            const auto rowBase = static_cast<std::uint32_t>(map.baseAddresses[index]);
-            if (rowBase == base) {
-                return map.names[index];
+        const std::uint32_t base = module_map::baseOf(address);
+        for (const module_map::Field& row : module_map::kRegisters) {
+            if (row.address == base) {
+                return std::string(row.name);
             }
-            if (map.widths[index] > 32 && rowBase + kUpperHalf == base) {
-                return map.names[index] + "+32";
+            if (row.width > 32 && row.address + kUpperHalf == base) {
+                return std::string(row.name) + "+32";
             }
         }
         return std::to_string(address);

@@ -342,7 +342,7 @@ TEST_F(LinTrigger, FailedWriteAfterTheSetupDoesNotChangeTheResult) {
     d2xx_double::clearCalls();
     module().clearRequests();
     // The last write of the program: the LIN start field.
-    d2xx_double::failCall(d2xx_double::Function::write, 4, static_cast<int>(writes) - 1);
+    d2xx_double::failWriteFromEnd(writes, 1);
     EXPECT_EQ(controller.programLinTrigger(1, 1, 0x12, 0x20, 1, 1, 0), 1);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
 }

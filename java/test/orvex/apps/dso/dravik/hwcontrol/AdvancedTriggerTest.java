@@ -19,17 +19,17 @@ class AdvancedTriggerTest extends SimulatedModuleFixture {
     private static final String ORIGIN = "nAdvancedTriggerCondition";
 
     // Registers as the module's register map places them.
-    private static final int TIMER0_LOWER = 0x800544;
-    private static final int TIMER0_UPPER = 0x800584;
-    private static final int TIMER0_EVALUATOR = 0x800BCE;
-    private static final int COUNTER0_LOWER = 0x8004C4;
-    private static final int COUNTER0_UPPER = 0x8004E4;
-    private static final int COUNTER0_EVALUATOR = 0x800BC4;
-    private static final int ID_LOWER = 0x800962;
-    private static final int ACTION_STATE = 0x800B80;
-    private static final int ACTION_TRIGGER_OUT = 0x800B92;
-    private static final int ACTION_STOP_FSM = 0x800B94;
-    private static final int ACTION_TIMER0 = 0x800B88;
+    private static final int TIMER0_LOWER = ModuleMap.TRGEValueCanTimer0.address();
+    private static final int TIMER0_UPPER = ModuleMap.TRLEValueCanTimer0.address();
+    private static final int TIMER0_EVALUATOR = ModuleMap.TPEvalCanTimer0.address();
+    private static final int COUNTER0_LOWER = ModuleMap.TRGEValueCanCounter0.address();
+    private static final int COUNTER0_UPPER = ModuleMap.TRLEValueCanCounter0.address();
+    private static final int COUNTER0_EVALUATOR = ModuleMap.TPEvalCanCounter0.address();
+    private static final int ID_LOWER = ModuleMap.TRGEValueCanFrameIdMR.address();
+    private static final int ACTION_STATE = ModuleMap.TPCanActionState.address();
+    private static final int ACTION_TRIGGER_OUT = ModuleMap.TPCanActionTriggerOut.address();
+    private static final int ACTION_STOP_FSM = ModuleMap.TPCanActionStopFsm.address();
+    private static final int ACTION_TIMER0 = ModuleMap.TPCanActionTimer0.address();
 
     private static final short UNUSED = 18;
     private static final short NO_ACTION = 14;

@@ -17,17 +17,17 @@ import org.junit.jupiter.params.provider.ValueSource;
 /** The Normal and Logical CAN triggers programmed from a JVM into the simulated module. */
 class CanTriggerTest extends SimulatedModuleFixture {
     // Registers as the module's register map places them.
-    private static final int ID_LOWER = 0x800962;
-    private static final int ID_UPPER = 0x80097F;
-    private static final int ID_EVALUATOR = 0x800C57;
-    private static final int FRAME_TYPE_MASK = 0x80095C;
-    private static final int FRAME_TYPE_EVALUATOR = 0x800C51;
-    private static final int EVENT_EVALUATOR = 0x800C30;
-    private static final int DATA_MASK = 0x8009A8;
-    private static final int DATA_UPPER = 0x800A28;
-    private static final int DATA_EVALUATOR = 0x800C64;
-    private static final int SYNC_JUMP_WIDTH = 0x800478;
-    private static final int ACK_ENABLE = 0x800491;
+    private static final int ID_LOWER = ModuleMap.TRGEValueCanFrameIdMR.address();
+    private static final int ID_UPPER = ModuleMap.TRLEValueCanFrameIdMR.address();
+    private static final int ID_EVALUATOR = ModuleMap.TPEvalCanFrameIdMR.address();
+    private static final int FRAME_TYPE_MASK = ModuleMap.TRMaskCanFrameTypeMR.address();
+    private static final int FRAME_TYPE_EVALUATOR = ModuleMap.TPEvalCanFrameTypeMR.address();
+    private static final int EVENT_EVALUATOR = ModuleMap.TPEvalCanEventTypeMR.address();
+    private static final int DATA_MASK = ModuleMap.TRMaskCanFrameDataMR.address();
+    private static final int DATA_UPPER = ModuleMap.TRLEValueCanFrameDataMR.address();
+    private static final int DATA_EVALUATOR = ModuleMap.TPEvalCanFrameDataMR.address();
+    private static final int SYNC_JUMP_WIDTH = ModuleMap.CanProtocolTimingSJW.address();
+    private static final int ACK_ENABLE = ModuleMap.CanAckEnable.address();
 
     @Test
     void normalIdentifierConditionArmsTheModule() throws IOException {

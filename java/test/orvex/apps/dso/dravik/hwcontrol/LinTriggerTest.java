@@ -14,17 +14,18 @@ class LinTriggerTest extends SimulatedModuleFixture {
     private static final String ORIGIN = "nLINTriggerCondition";
 
     // linTiming 1 to 6: module bit address and width.
-    private static final int[][] TIMING_FIELDS = {
-        {0x801020, 16}, {0x801000, 24}, {0x801030, 16}, {0x801040, 16}, {0x801050, 16}, {0x801060, 16}};
-    private static final int CHECKSUM_CONTROL = 0x801018;
-    private static final int LIN_START = 0x800244;
-    private static final int ID_LOWER = 0x801170;
-    private static final int ID_UPPER = 0x801180;
-    private static final int ID_EVALUATOR = 0x8012B0;
-    private static final int DATA_MASK = 0x8011A0;
-    private static final int DATA_LOWER = 0x8011E0;
-    private static final int DATA_UPPER = 0x801220;
-    private static final int DATA_EVALUATOR = 0x8012D0;
+    private static final ModuleMap.Field[] TIMING_FIELDS = {
+        ModuleMap.LinTiming1, ModuleMap.LinTiming2, ModuleMap.LinTiming3,
+        ModuleMap.LinTiming4, ModuleMap.LinTiming5, ModuleMap.LinTiming6};
+    private static final int CHECKSUM_CONTROL = ModuleMap.LinProtocolChecksumCtrl.address();
+    private static final int LIN_START = ModuleMap.LinFsmControl.address();
+    private static final int ID_LOWER = ModuleMap.TRGEValueLinFrameIdMR.address();
+    private static final int ID_UPPER = ModuleMap.TRLEValueLinFrameIdMR.address();
+    private static final int ID_EVALUATOR = ModuleMap.TPEvalLinFrameIdMR.address();
+    private static final int DATA_MASK = ModuleMap.TRMaskLinFrameDataMR.address();
+    private static final int DATA_LOWER = ModuleMap.TRGEValueLinFrameDataMR.address();
+    private static final int DATA_UPPER = ModuleMap.TRLEValueLinFrameDataMR.address();
+    private static final int DATA_EVALUATOR = ModuleMap.TPEvalLinFrameDataMR.address();
 
     private static boolean identifierAndData(short[] value1, short[] value2, short[] mask) {
         return HWAccess.nLINTriggerCondition((short) 3, (short) 1, 20, 10, (short) 7, value1, value2, mask,
@@ -32,8 +33,8 @@ class LinTriggerTest extends SimulatedModuleFixture {
     }
 
     private void pokeTimingFields() throws IOException {
-        for (int[] field : TIMING_FIELDS) {
-            module.write(field[0], field[1], 0x5A5A);
+        for (ModuleMap.Field field : TIMING_FIELDS) {
+            module.write(field.address(), field.width(), 0x5A5A);
         }
     }
 
@@ -43,8 +44,8 @@ class LinTriggerTest extends SimulatedModuleFixture {
         // Before any timing was set every LIN trigger writes zeros.
         pokeTimingFields();
         assertTrue(identifierAndData(none, none, none));
-        for (int[] field : TIMING_FIELDS) {
-            assertEquals(0, module.read(field[0], field[1]), "timing field " + field[0]);
+        for (ModuleMap.Field field : TIMING_FIELDS) {
+            assertEquals(0, module.read(field.address(), field.width()), field.name());
         }
 
         pokeTimingFields();
@@ -53,14 +54,14 @@ class LinTriggerTest extends SimulatedModuleFixture {
         assertTrue(HWAccess.nSetLINTimingInformation(1001, 0xABCDEF, 3003, 4004, 5005, 6006));
         assertEquals("", VantrelLog.text(), "no log line");
         assertEquals(requestsBefore, module.read(REQUESTS_DECODED, 32), "no module access");
-        for (int[] field : TIMING_FIELDS) {
-            assertEquals(0x5A5A, module.read(field[0], field[1]));
+        for (ModuleMap.Field field : TIMING_FIELDS) {
+            assertEquals(0x5A5A, module.read(field.address(), field.width()));
         }
 
         assertTrue(identifierAndData(none, none, none));
         long[] expected = {1001, 0xABCDEF, 3003, 4004, 5005, 6006};
         for (int n = 0; n < 6; n++) {
-            assertEquals(expected[n], module.read(TIMING_FIELDS[n][0], TIMING_FIELDS[n][1]), "timing " + (n + 1));
+            assertEquals(expected[n], module.read(TIMING_FIELDS[n].address(), TIMING_FIELDS[n].width()), "timing " + (n + 1));
         }
     }
 

@@ -18,15 +18,15 @@ import orvex.apps.dso.dravik.zynsim.ZynsimControl;
  * socket, and an empty library log before each test.
  */
 abstract class SimulatedModuleFixture {
-    static final int INSTANCE_STEP = 1 << 17;
+    static final int INSTANCE_STEP = 1 << ModuleMap.INSTANCE_SHIFT;
 
     // Registers as the module's register map places them.
-    static final int TRIGGER_FSM_CONTROL = 0x800240;
-    static final int PHRASE_SLOT_0 = 0x800CA0;
+    static final int TRIGGER_FSM_CONTROL = ModuleMap.TriggerFsmControl.address();
+    static final int PHRASE_SLOT_0 = ModuleMap.TSPhrase0.address();
     static final int PHRASE_SLOT_WIDTH = 5;
     static final int PHRASE_SLOTS = 8;
     // The module counts every request it takes off the link here.
-    static final int REQUESTS_DECODED = 0x430;
+    static final int REQUESTS_DECODED = ModuleMap.TInfoCounter0.address();
 
     ZynsimControl module;
 

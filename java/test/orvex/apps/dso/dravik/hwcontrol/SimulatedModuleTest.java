@@ -13,8 +13,11 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /** The commands against the simulated module that the test run started for this class. */
 class SimulatedModuleTest extends SimulatedModuleFixture {
-    private static final int CLOCKING_QUANTA = 0x800440;
-    private static final int CLOCKING_ACTUAL_RATE = 0x800428;
+    private static final int CLOCKING_QUANTA = ModuleMap.ClockingQuanta.address();
+    private static final int CLOCKING_ACTUAL_RATE = ModuleMap.ClockingActualRate.address();
+    private static final int LIN_FSM_CONTROL = ModuleMap.LinFsmControl.address();
+    private static final int LIN_FSM_RESTART_CLEAR = ModuleMap.LinFsmRestartClear.address();
+    private static final int TRIGGER_OUT_INITIAL_VALUE = ModuleMap.TriggerOutInitialValue.address();
 
     private static String fsmRestart() {
         return VantrelLog.CONNECTED + VantrelLog.write(TRIGGER_FSM_CONTROL, 4, 0)
@@ -48,22 +51,22 @@ class SimulatedModuleTest extends SimulatedModuleFixture {
     void startLinFsmWritesItsFourFields() throws IOException {
         long requests = module.requestsDecoded();
         assertTrue(HWAccess.nStartLINFSM());
-        assertEquals(VantrelLog.CONNECTED + VantrelLog.write(0x800244, 2, 0) + VantrelLog.write(0x80024C, 2, 1)
-                + VantrelLog.write(0x800290, 2, 0) + VantrelLog.write(0x800244, 2, 1) + VantrelLog.DISCONNECTED,
+        assertEquals(VantrelLog.CONNECTED + VantrelLog.write(LIN_FSM_CONTROL, 2, 0) + VantrelLog.write(TRIGGER_OUT_INITIAL_VALUE, 2, 1)
+                + VantrelLog.write(LIN_FSM_RESTART_CLEAR, 2, 0) + VantrelLog.write(LIN_FSM_CONTROL, 2, 1) + VantrelLog.DISCONNECTED,
                 VantrelLog.text());
         module.awaitRequestsDecoded(requests + 4);
-        assertEquals(1, module.read(0x800244, 2));
-        assertEquals(1, module.read(0x80024C, 2));
-        assertEquals(0, module.read(0x800290, 2));
+        assertEquals(1, module.read(LIN_FSM_CONTROL, 2));
+        assertEquals(1, module.read(TRIGGER_OUT_INITIAL_VALUE, 2));
+        assertEquals(0, module.read(LIN_FSM_RESTART_CLEAR, 2));
     }
 
     // One JVM, one controller: the results of the last successful query stay
-    // until the next query that reaches the module.
+    // until the next query that reaches the module. The one query here takes
+    // its pause in real time; the native tests run the others on a simulated
+    // clock.
     @Test
     void quantaQueriesSetUpTheClockingAndKeepTheirResults() throws IOException {
-        int[] clockingInfo = {500000, 0, 0};
-        assertQuery(clockingInfo, 500000, 40);
-        clockingInfo = new int[] {1000000, 0, 0, 77};
+        int[] clockingInfo = new int[] {1000000, 0, 0, 77};
         assertQuery(clockingInfo, 1000000, 20);
         assertEquals(77, clockingInfo[3], "elements past the third are left alone");
 
@@ -103,17 +106,22 @@ class SimulatedModuleTest extends SimulatedModuleFixture {
                 VantrelLog.text());
     }
 
+    // Timer 0 counts microseconds since power-on, counter 0 the requests the
+    // module took off the link; the control socket reads both without a request.
     @Test
-    void timersAndCountersFitTheirWidths() throws IOException {
+    void timersAndCountersAreTheModulesOwn() throws IOException {
+        ModuleMap.Field timerField = ModuleMap.TInfoTimer0;
+        long timerBefore = module.read(timerField.address(), timerField.width());
         long timer = HWAccess.nReadTimerCounterValue(14);
-        assertTrue(timer >= 0 && timer < (1L << 48), "timer " + timer);
+        long timerAfter = module.read(timerField.address(), timerField.width());
+        assertTrue(timerBefore <= timer && timer <= timerAfter, timerBefore + " <= " + timer + " <= " + timerAfter);
         String log = VantrelLog.text();
         assertTrue(log.startsWith(VantrelLog.CONNECTED + "read,Addr =1136 , NB: 32, val: "), log);
         assertTrue(log.contains("read,Addr =1168 , NB: 16, val: "), log);
         assertEquals(4, log.split("\r\n").length, log);
 
-        long counter = HWAccess.nReadTimerCounterValue(16);
-        assertTrue(counter >= 0 && counter < (1L << 32), "counter " + counter);
+        long requestsBefore = module.read(REQUESTS_DECODED, 32);
+        assertEquals(requestsBefore + 1, HWAccess.nReadTimerCounterValue(16), "this read is one more request");
         assertEquals(0L, HWAccess.nReadTimerCounterValue(13));
         assertEquals(-1, HWAccess.nReadHardwareInfo(6));
     }

@@ -16,38 +16,38 @@ namespace {
 
 // Word positions in the caller's blocks: address, bit count, then the data
 // (write) or the snapshot flag (read), each 32-bit value low word first.
-constexpr std::size_t addressWord = 0;
-constexpr std::size_t bitCountWord = 2;
-constexpr std::size_t writeDataWord = 4;
-constexpr std::size_t snapshotWord = 4;
-constexpr std::size_t readRequestWords = 6;
-constexpr std::size_t replyDetailWord = 0;
-constexpr std::size_t replyDataWord = replyEchoWords;
+constexpr std::size_t kAddressWord = 0;
+constexpr std::size_t kBitCountWord = 2;
+constexpr std::size_t kWriteDataWord = 4;
+constexpr std::size_t kSnapshotWord = 4;
+constexpr std::size_t kReadRequestWords = 6;
+constexpr std::size_t kReplyDetailWord = 0;
+constexpr std::size_t kReplyDataWord = kReplyEchoWords;
 
 // Enough for the realigned data of up to 32 bits.
-constexpr std::size_t altReplyWords = 16;
+constexpr std::size_t kAltReplyWords = 16;
 
-constexpr std::uint32_t snapshotTaken = 1;
-constexpr std::uint32_t noSnapshot = 0;
+constexpr std::uint32_t kSnapshotTaken = 1;
+constexpr std::uint32_t kNoSnapshot = 0;
 
 constexpr std::uint32_t longAt(const std::uint16_t* block, std::size_t index) noexcept {
-    return std::uint32_t{block[index]} | (std::uint32_t{block[index + 1]} << wire::bitsPerWord);
+    return std::uint32_t{block[index]} | (std::uint32_t{block[index + 1]} << wire::kBitsPerWord);
 }
 
 constexpr std::uint16_t lowWord(std::uint32_t value) noexcept {
-    return static_cast<std::uint16_t>(value & wire::wordMask);
+    return static_cast<std::uint16_t>(value & wire::kWordMask);
 }
 
 constexpr std::uint16_t highWord(std::uint32_t value) noexcept {
-    return static_cast<std::uint16_t>(value >> wire::bitsPerWord);
+    return static_cast<std::uint16_t>(value >> wire::kBitsPerWord);
 }
 
 TransferFailure writeBlock(const std::uint16_t* block) {
-    return writeField(longAt(block, addressWord), longAt(block, bitCountWord), block + writeDataWord);
+    return writeField(longAt(block, kAddressWord), longAt(block, kBitCountWord), block + kWriteDataWord);
 }
 
 TransferFailure readBlock(const std::uint16_t* request, std::uint16_t* reply) {
-    return readField(longAt(request, addressWord), longAt(request, bitCountWord), longAt(request, snapshotWord),
+    return readField(longAt(request, kAddressWord), longAt(request, kBitCountWord), longAt(request, kSnapshotWord),
                      reply);
 }
 
@@ -56,24 +56,24 @@ int32_t readAlt(std::uint32_t address, std::uint32_t bitCount, std::uint32_t sna
     if (detail == nullptr || value == nullptr) {
         return ZYN_FAILED;
     }
-    if (bitCount > maxAltFieldBits) {
+    if (bitCount > kMaxAltFieldBits) {
         *detail = detailCode(Detail::fieldTooLarge);
         return ZYN_FAILED;
     }
-    const std::array<std::uint16_t, readRequestWords> request{
+    const std::array<std::uint16_t, kReadRequestWords> request{
         lowWord(address), highWord(address), lowWord(bitCount), highWord(bitCount),
         lowWord(snapshotFlag), highWord(snapshotFlag)};
-    std::array<std::uint16_t, altReplyWords> reply{};
+    std::array<std::uint16_t, kAltReplyWords> reply{};
     const TransferFailure failure = readBlock(request.data(), reply.data());
     if (failure) {
-        reply[replyDetailWord] = detailCode(*failure);
+        reply[kReplyDetailWord] = detailCode(*failure);
     }
     // After a success word 0 holds the echoed address's low half.
-    *detail = reply[replyDetailWord];
+    *detail = reply[kReplyDetailWord];
     if (failure) {
         return ZYN_FAILED;
     }
-    *value = bitCount > wire::bitsPerWord ? longAt(reply.data(), replyDataWord) : reply[replyDataWord];
+    *value = bitCount > wire::kBitsPerWord ? longAt(reply.data(), kReplyDataWord) : reply[kReplyDataWord];
     return ZYN_OK;
 }
 
@@ -99,12 +99,12 @@ int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value,
     if (detail == nullptr) {
         return ZYN_FAILED;
     }
-    if (bitCount > maxAltFieldBits) {
+    if (bitCount > kMaxAltFieldBits) {
         *detail = detailCode(Detail::fieldTooLarge);
         return ZYN_FAILED;
     }
     // Bits of value above bitCount travel as they are; the module takes bitCount.
-    const std::array<std::uint16_t, writeDataWord + 2> block{lowWord(address), highWord(address),
+    const std::array<std::uint16_t, kWriteDataWord + 2> block{lowWord(address), highWord(address),
                                                              lowWord(bitCount), highWord(bitCount),
                                                              lowWord(value), highWord(value)};
     const TransferFailure failure = writeBlock(block.data());
@@ -118,18 +118,18 @@ int32_t zynReadModeData(const uint16_t* request, uint16_t* reply) {
         return ZYN_FAILED;
     }
     if (const TransferFailure failure = readBlock(request, reply)) {
-        reply[replyDetailWord] = detailCode(*failure);
+        reply[kReplyDetailWord] = detailCode(*failure);
         return ZYN_FAILED;
     }
     return ZYN_OK;
 }
 
 int32_t zynReadModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t* detail, uint32_t* value) {
-    return zynlink::readAlt(address, bitCount, zynlink::snapshotTaken, detail, value);
+    return zynlink::readAlt(address, bitCount, zynlink::kSnapshotTaken, detail, value);
 }
 
 int32_t zynReadModeDataAltNoSnapshot(uint32_t address, uint32_t bitCount, uint32_t* detail, uint32_t* value) {
-    return zynlink::readAlt(address, bitCount, zynlink::noSnapshot, detail, value);
+    return zynlink::readAlt(address, bitCount, zynlink::kNoSnapshot, detail, value);
 }
 
 }  // extern "C"

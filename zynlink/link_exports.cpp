@@ -11,8 +11,8 @@ namespace zynlink {
 namespace {
 
 // A read or write that cannot complete within these returns short.
-constexpr std::uint32_t readTimeoutMs = 300;
-constexpr std::uint32_t writeTimeoutMs = 300;
+constexpr std::uint32_t kReadTimeoutMs = 300;
+constexpr std::uint32_t kWriteTimeoutMs = 300;
 
 // A second connect would otherwise lose the open handle and leave the device
 // held until the process ends.
@@ -41,7 +41,7 @@ int32_t zynConnect(void) {
         return ZYN_FAILED;
     }
     // From here a failure leaves the device open; zynDisconnect closes it.
-    if (d2xx::setTimeouts(linkState.deviceHandle, readTimeoutMs, writeTimeoutMs) != FT_OK) {
+    if (d2xx::setTimeouts(linkState.deviceHandle, kReadTimeoutMs, kWriteTimeoutMs) != FT_OK) {
         return ZYN_FAILED;
     }
     if (d2xx::purge(linkState.deviceHandle, FT_PURGE_RX) != FT_OK) {

@@ -1,16 +1,16 @@
-// Owns one file descriptor and closes it.
+// Owns one file descriptor and closes it; move-only.
 #pragma once
 
 #include <unistd.h>
 
 #include <utility>
 
-namespace zynsim {
+namespace posix_io {
 
 class UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
+    explicit UniqueFd(int fd) noexcept : fd_(fd) {}
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
@@ -22,11 +22,11 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
     ~UniqueFd() { reset(); }
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    explicit operator bool() const { return valid(); }
+    [[nodiscard]] int get() const noexcept { return fd_; }
+    [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
+    explicit operator bool() const noexcept { return valid(); }
 
-    void reset(int fd = -1) {
+    void reset(int fd = -1) noexcept {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -37,4 +37,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace zynsim
+}  // namespace posix_io

@@ -10,18 +10,19 @@ namespace {
 
 // Reads of the quanta register that give the module time to take the new
 // clocking; their values are not used.
-constexpr int settleReads = 10;
+constexpr int kSettleReads = 10;
 
 bool write(const ClockingRegister& target, std::uint32_t value) {
     std::uint32_t detail = 0;
-    return zynWriteModeDataAlt(target.address, target.bitCount, value, &detail) == ZYN_OK;
+    return zynWriteModeDataAlt(target.address, target.width, value, &detail) == ZYN_OK;
 }
 
 bool settle() {
-    for (int read = 0; read < settleReads; ++read) {
+    for (int read = 0; read < kSettleReads; ++read) {
         std::uint32_t detail = 0;
         std::uint32_t value = 0;
-        if (zynReadModeDataAlt(clockingQuanta.address, clockingQuanta.bitCount, &detail, &value) != ZYN_OK) {
+        constexpr ClockingRegister kQuanta = module_map::field::ClockingQuanta;
+        if (zynReadModeDataAlt(kQuanta.address, kQuanta.width, &detail, &value) != ZYN_OK) {
             return false;
         }
     }
@@ -46,7 +47,7 @@ extern "C" int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBit
             return ZYN_FAILED;
         }
     }
-    if (!settle() || !write(clockingBracket, bracketClosed) || !settle()) {
+    if (!settle() || !write(module_map::field::ClockingUpdate, kBracketClosed) || !settle()) {
         return ZYN_FAILED;
     }
     *actualBitRate = clocking.actualBitRate;

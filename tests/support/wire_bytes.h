@@ -1,13 +1,15 @@
-// The wire format written out independently of the driver's codec, for
-// building replies and reading back requests in the tests.
+// The wire format written out for the tests, independently of the driver's
+// codec and of the simulated module's: building replies and reading back
+// requests.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
-namespace zynlink_test {
+namespace wire_test {
 
 // The tag of byte index of a message: 0x00 to 0xF0 for bytes 0-15, then
 // cycling 0x80 to 0xF0.
@@ -54,6 +56,35 @@ inline std::uint32_t longAt(std::span<const std::uint16_t> words, std::size_t in
     return words[index] | (std::uint32_t{words[index + 1]} << 16);
 }
 
+// One request as the module sees it.
+struct Request {
+    std::uint32_t command = 0;
+    std::uint32_t address = 0;
+    std::uint32_t count = 0;           // bit count of a write, count field of a read
+    std::vector<std::uint16_t> words;  // data words of a write, snapshot flag of a read
+
+    // The first 32 data bits.
+    [[nodiscard]] std::uint32_t value() const {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
+            v |= std::uint32_t{words[i]} << (16 * i);
+        }
+        return v;
+    }
+};
+
+inline constexpr std::size_t kRequestHeaderWords = 6;  // command, address, count: three longs
+
+// The request in bytes; nullopt when they are too few for its header.
+inline std::optional<Request> decodeRequest(std::span<const std::uint8_t> bytes) {
+    const std::vector<std::uint16_t> words = decodeWords(bytes);
+    if (words.size() < kRequestHeaderWords) {
+        return std::nullopt;
+    }
+    return Request{longAt(words, 0), longAt(words, 2), longAt(words, 4),
+                   {words.begin() + kRequestHeaderWords, words.end()}};
+}
+
 // A well-formed read reply.
 inline std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t countField,
                                            std::uint32_t snapshotFlag, std::span<const std::uint16_t> data,
@@ -67,4 +98,4 @@ inline std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t 
     return encodeWords(words);
 }
 
-}  // namespace zynlink_test
+}  // namespace wire_test
