@@ -38,13 +38,24 @@ SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
         }
         controlSocket_ = std::make_unique<ListeningSocket>(*paths.control);
     }
+    if (paths.loopback) {
+        loopbackSocket_ = std::make_unique<LoopbackListener>(*paths.loopback);
+    }
 }
+
+std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->address() : ""; }
 
 void SimServer::refuseConnections(bool on) {
     if (on) {
         moduleSocket_.suspend();
+        if (loopbackSocket_) {
+            loopbackSocket_->suspend();
+        }
     } else {
         moduleSocket_.resume();
+        if (loopbackSocket_) {
+            loopbackSocket_->resume();
+        }
     }
 }
 
@@ -66,7 +77,7 @@ void SimServer::run() {
         // The order of the watched descriptors: signals, then whichever of
         // the others are open, noted by index.
         std::vector<pollfd> fds{watch(signals_.fd(), false)};
-        std::optional<std::size_t> listenAt, clientAt, controlAt;
+        std::optional<std::size_t> listenAt, loopbackAt, clientAt, controlAt;
         if (client_) {
             clientAt = fds.size();
             fds.push_back(watch(client_->fd(), client_->hasPending()));
@@ -74,6 +85,10 @@ void SimServer::run() {
         if (moduleSocket_.listening()) {
             listenAt = fds.size();
             fds.push_back(watch(moduleSocket_.fd(), false));
+        }
+        if (loopbackSocket_ && loopbackSocket_->listening()) {
+            loopbackAt = fds.size();
+            fds.push_back(watch(loopbackSocket_->fd(), false));
         }
         if (controlSocket_) {
             controlAt = fds.size();
@@ -97,7 +112,10 @@ void SimServer::run() {
             serveClient(fds[*clientAt].revents);
         }
         if (listenAt && fds[*listenAt].revents != 0) {
-            acceptClient();
+            acceptClient(moduleSocket_.accept());
+        }
+        if (loopbackAt && fds[*loopbackAt].revents != 0) {
+            acceptClient(loopbackSocket_->accept());
         }
         std::size_t at = firstControlClient;
         for (ControlClient& control : controlClients_) {
@@ -113,8 +131,7 @@ void SimServer::run() {
     }
 }
 
-void SimServer::acceptClient() {
-    UniqueFd fd = moduleSocket_.accept();
+void SimServer::acceptClient(UniqueFd fd) {
     if (fd) {
         // One client at a time, and the newest wins: the driver may open the
         // device again without closing it, and the earlier handle is then
@@ -161,7 +178,9 @@ void SimServer::catchUpWithLink() {
         if (client_ && readable(client_->fd())) {
             serveClient(POLLIN);
         } else if (moduleSocket_.listening() && readable(moduleSocket_.fd())) {
-            acceptClient();
+            acceptClient(moduleSocket_.accept());
+        } else if (loopbackSocket_ && loopbackSocket_->listening() && readable(loopbackSocket_->fd())) {
+            acceptClient(loopbackSocket_->accept());
         } else {
             return;
         }
