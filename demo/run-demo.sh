@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Shows the whole system at work on the simulated ZYN module: starts zynsim
 # on sockets in a private temporary directory, runs the Java demo against it
-# (connect, identity, bus clocking, Normal, Advanced and LIN triggers) and
-# stops zynsim again whatever happens.
+# (connect, identity, bus clocking, Normal, Advanced and LIN triggers, each
+# trigger explained by zynctl, the Advanced one also drawn as SVG next to the
+# log when Graphviz is installed) and stops zynsim again whatever happens.
 #
 #   demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR
 #
-# BUILD_DIR is a configured and built tree: bin/zynsim, lib/libVantrel.so and
-# java/hwaccess_demo.jar come from there.
+# BUILD_DIR is a configured and built tree: bin/zynsim, bin/zynctl,
+# lib/libVantrel.so and java/hwaccess_demo.jar come from there.
 #   --fresh-home  run with HOME set to a new, empty directory inside the
 #                 temporary one (so nothing of the user's home is touched)
 #   --java JAVA   the java launcher (default: $JAVA_HOME/bin/java, else java)
@@ -49,9 +50,10 @@ if [[ -z "$java" ]]; then
 fi
 
 zynsim="$build/bin/zynsim"
+zynctl="$build/bin/zynctl"
 library_dir="$build/lib"
 demo_jar="$build/java/hwaccess_demo.jar"
-for needed in "$zynsim" "$library_dir/libVantrel.so" "$demo_jar"; do
+for needed in "$zynsim" "$zynctl" "$library_dir/libVantrel.so" "$demo_jar"; do
     if [[ ! -e "$needed" ]]; then
         echo "run-demo.sh: $needed is missing: build $build first (cmake --build $build)" >&2
         exit 1
@@ -120,13 +122,19 @@ if ! grep -qxF "$ready_line" "$work/zynsim.out"; then
 fi
 echo "demo: simulated ZYN module running (zynsim, pid $zynsim_pid), module socket $module_socket"
 
+explain_options=("-Dzynctl=$zynctl")
+if command -v dot >/dev/null; then
+    explain_options+=("-Dzynctl.svg=$log_dir/advanced-program.svg")
+fi
+
 status=0
 (
     export ZYN_SIMULATOR="$module_socket"
     if [[ -n "$preload" ]]; then
         export LD_PRELOAD="$preload"
     fi
-    exec setsid "$java" "-Djava.library.path=$library_dir" "-Dzynsim.control=$control_socket" -jar "$demo_jar"
+    exec setsid "$java" "-Djava.library.path=$library_dir" "-Dzynsim.control=$control_socket" \
+        "${explain_options[@]}" -jar "$demo_jar"
 ) &
 java_pid=$!
 wait "$java_pid" || status=$?

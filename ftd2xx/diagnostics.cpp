@@ -1,5 +1,8 @@
 #include "ftd2xx/diagnostics.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,7 +26,11 @@ void diagnostic(std::string_view text) {
     line.append(text);
     line.push_back('\n');
     // One write, so that lines of several threads or processes never mix.
+#if defined(_WIN32)
+    [[maybe_unused]] const int written = ::_write(STDERR_FILENO, line.data(), static_cast<unsigned>(line.size()));
+#else
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+#endif
 }
 
 }  // namespace ftd2xx

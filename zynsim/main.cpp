@@ -26,7 +26,10 @@ const std::string kDescription =
     "a new connection takes the link over and the previous client is closed.\n"
     "It replaces only a stale socket of its own at the path (one that nobody\n"
     "listens on). With --control it also takes JSON control requests on a\n"
-    "second socket. It prints \"zynsim: listening on PATH\" once ready, and runs\n"
+    "second socket. With --listen 127.0.0.1:PORT it serves the module on that\n"
+    "loopback TCP port as well (other addresses are refused), for FTD2XX.dll on\n"
+    "Windows or under Wine, and first prints \"zynsim: listening on 127.0.0.1:PORT\"\n"
+    "with the port bound. It prints \"zynsim: listening on PATH\" once ready, and runs\n"
     "until SIGINT or SIGTERM, then removes its sockets and exits 0.\n"
     "  zynsim --socket /tmp/zyn.sock --control /tmp/zyn.ctl\n"
     "\n"
@@ -42,7 +45,7 @@ const std::string kDescription =
     "not ok; 2 a mistake on the command line, a request that is no JSON\n"
     "object, or no zynsim answering on the control socket.\n";
 
-const std::vector<std::string> kKnownNames{"--socket", "--control", "--send", "--help",
+const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
                                            "--version", "--pretty", "requests", "watch"};
 
 // A command-line mistake, said the way every other zynsim error is, with a
@@ -63,16 +66,22 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     return kUsageError;
 }
 
-int serve(const std::string& socketPath, const std::string& controlPath) {
+int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
     try {
         zynsim::ModuleModel model;
-        zynsim::ServerPaths paths{socketPath, {}};
+        zynsim::ServerPaths paths{socketPath, {}, {}};
         if (!controlPath.empty()) {
             paths.control = controlPath;
+        }
+        if (!loopbackAddress.empty()) {
+            paths.loopback = loopbackAddress;
         }
         zynsim::SimServer server(model, paths);
         if (paths.control) {
             std::cout << "zynsim: control on " << *paths.control << '\n';
+        }
+        if (paths.loopback) {
+            std::cout << "zynsim: listening on " << server.loopbackAddress() << '\n';
         }
         std::cout << "zynsim: listening on " << socketPath << std::endl;
         server.run();
@@ -90,6 +99,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "zynsim " ZYN_VERSION);
     std::string socketPath;
     std::string controlPath;
+    std::string loopbackAddress;
     std::vector<std::string> sends;
     bool pretty = false;
     auto* socketOption =
@@ -99,6 +109,11 @@ int main(int argc, char** argv) {
         app.add_option("--control", controlPath,
                        "The control socket: served beside --socket, or the one the client mode talks to")
             ->type_name("PATH");
+    app.add_option("--listen", loopbackAddress,
+                   "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
+                   "free one), for a D2XX stand-in that has no Unix-domain sockets")
+        ->type_name("127.0.0.1:PORT")
+        ->needs(socketOption);
     auto* sendOption = app.add_option("--send", sends,
                                       "Client mode: send this JSON request to --control and print the response "
                                       "line; give it again for more requests, answered in order")
@@ -138,5 +153,5 @@ int main(int argc, char** argv) {
                   << "requests or watch\nRun 'zynsim --help' for more information.\n";
         return kUsageError;
     }
-    return serve(socketPath, controlPath);
+    return serve(socketPath, controlPath, loopbackAddress);
 }

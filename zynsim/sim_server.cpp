@@ -61,13 +61,24 @@ SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
         }
         controlSocket_ = std::make_unique<ListeningSocket>(*paths.control);
     }
+    if (paths.loopback) {
+        loopbackSocket_ = std::make_unique<LoopbackListener>(*paths.loopback);
+    }
 }
+
+std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->address() : ""; }
 
 void SimServer::refuseConnections(bool on) {
     if (on) {
         moduleSocket_.suspend();
+        if (loopbackSocket_) {
+            loopbackSocket_->suspend();
+        }
     } else {
         moduleSocket_.resume();
+        if (loopbackSocket_) {
+            loopbackSocket_->resume();
+        }
     }
 }
 
@@ -89,7 +100,7 @@ void SimServer::run() {
         // The order of the watched descriptors: signals, then whichever of
         // the others are open, noted by index.
         std::vector<pollfd> fds{watch(signals_.fd(), false)};
-        std::optional<std::size_t> listenAt, clientAt, controlAt;
+        std::optional<std::size_t> listenAt, loopbackAt, clientAt, controlAt;
         if (client_) {
             clientAt = fds.size();
             fds.push_back(watch(client_->fd(), client_->hasPending()));
@@ -98,6 +109,10 @@ void SimServer::run() {
         if (acceptingNow && moduleSocket_.listening()) {
             listenAt = fds.size();
             fds.push_back(watch(moduleSocket_.fd(), false));
+        }
+        if (acceptingNow && loopbackSocket_ && loopbackSocket_->listening()) {
+            loopbackAt = fds.size();
+            fds.push_back(watch(loopbackSocket_->fd(), false));
         }
         if (acceptingNow && controlSocket_) {
             controlAt = fds.size();
@@ -122,7 +137,10 @@ void SimServer::run() {
             serveClient(fds[*clientAt].revents);
         }
         if (listenAt && fds[*listenAt].revents != 0) {
-            acceptClient();
+            acceptClient(moduleSocket_.accept());
+        }
+        if (loopbackAt && fds[*loopbackAt].revents != 0) {
+            acceptClient(loopbackSocket_->accept());
         }
         std::size_t at = firstControlClient;
         for (ControlClient& control : controlClients_) {
@@ -156,8 +174,7 @@ void SimServer::acceptFailed(int error) {
     acceptPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
 }
 
-bool SimServer::acceptClient() {
-    UniqueFd fd = moduleSocket_.accept();
+bool SimServer::acceptClient(UniqueFd fd) {
     if (!fd) {
         acceptFailed(errno);
         return false;
@@ -210,7 +227,11 @@ void SimServer::catchUpWithLink() {
     for (int round = 0; round < kMaxCatchUpRounds; ++round) {
         if (client_ && readable(client_->fd())) {
             serveClient(POLLIN);
-        } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) && acceptClient()) {
+        } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) &&
+                   acceptClient(moduleSocket_.accept())) {
+            continue;
+        } else if (accepting() && loopbackSocket_ && loopbackSocket_->listening() &&
+                   readable(loopbackSocket_->fd()) && acceptClient(loopbackSocket_->accept())) {
             continue;
         } else {
             return;

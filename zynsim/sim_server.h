@@ -1,6 +1,7 @@
-// Serves the module model on a Unix-domain socket, one client at a time (a
-// new connection takes the link over from the previous client), and the
-// control protocol on a second socket, in one poll() loop.
+// Serves the module model on a Unix-domain socket, and if asked on a loopback
+// TCP port as well, one client at a time (a new connection on either takes
+// the link over from the previous client), and the control protocol on a
+// second socket, in one poll() loop.
 //
 // No peer can take the server down or hold it: control clients past
 // kMaxControlClients are refused with an error line, a peer that leaves more
@@ -20,6 +21,7 @@
 
 #include "zynsim/control_commands.h"
 #include "zynsim/link_controls.h"
+#include "zynsim/loopback_listener.h"
 #include "zynsim/module_model.h"
 #include "zynsim/signal_watch.h"
 #include "zynsim/stream_connection.h"
@@ -34,12 +36,16 @@ inline constexpr std::chrono::milliseconds kAcceptPause{100};
 struct ServerPaths {
     std::string module;                  // the socket the driver's D2XX connects to
     std::optional<std::string> control;  // the control socket, if any
+    std::optional<std::string> loopback; // "127.0.0.1:PORT" for the module too, if any
 };
 
 class SimServer final : public LinkControls {
 public:
-    // Binds both sockets; throws SocketError (or std::runtime_error).
+    // Binds the sockets; throws SocketError (or std::runtime_error).
     SimServer(ModuleModel& model, const ServerPaths& paths);
+
+    // The loopback address served, with its port; empty when none.
+    std::string loopbackAddress() const;
 
     // Serves until SIGINT or SIGTERM arrives.
     void run();
@@ -58,8 +64,8 @@ private:
         bool closing = false;  // close once the answers are sent
     };
 
-    // False when no connection could be taken.
-    bool acceptClient();
+    // Takes fd as the link's client; false when the accept gave none.
+    bool acceptClient(UniqueFd fd);
     void serveClient(short events);
     void catchUpWithLink();
     void acceptControlClient();
@@ -73,6 +79,7 @@ private:
     ModuleModel& model_;
     SignalWatch signals_;
     ListeningSocket moduleSocket_;
+    std::unique_ptr<LoopbackListener> loopbackSocket_;
     std::unique_ptr<ListeningSocket> controlSocket_;
     ControlCommands commands_;
     std::optional<StreamConnection> client_;

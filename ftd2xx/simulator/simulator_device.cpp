@@ -1,58 +1,48 @@
 #include "ftd2xx/simulator/simulator_device.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <utility>
 
 #include "ftd2xx/deadline.h"
+#include "ftd2xx/simulator/socket_io.h"
 
 namespace ftd2xx {
 namespace {
 
-constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
 constexpr std::size_t kPurgeChunk = 4096;
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-// Moves total bytes through the socket, one non-blocking call of moveSome
+// Moves total bytes through the socket, one non-blocking step of moveSome
 // (given the count moved so far) at a time, until all have moved or the
 // deadline has passed: then the short count comes back with FT_OK, as on USB.
-// Nothing moved because the simulator hung up, or a failed call, is
+// Nothing moved because the simulator hung up, or a failed step, is
 // FT_IO_ERROR; moved keeps what did move.
 template <class MoveSome>
-FT_STATUS moveWithin(int fd, std::size_t total, short readyEvent, const Deadline& deadline,
-                     std::uint32_t& moved, MoveSome moveSome) {
+FT_STATUS moveWithin(const SimulatorSocket& socket, std::size_t total, Readiness readiness,
+                     const Deadline& deadline, std::uint32_t& moved, MoveSome moveSome) {
     std::size_t done = 0;
     while (done < total) {
-        const ssize_t result = moveSome(done);
-        if (result > 0) {
-            done += static_cast<std::size_t>(result);
+        const SocketStep step = moveSome(done);
+        if (step.kind == SocketStep::Kind::moved) {
+            done += step.count;
             moved = static_cast<std::uint32_t>(done);
             continue;
         }
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result == 0 || !wouldBlock(errno)) {
+        if (step.kind != SocketStep::Kind::wouldBlock) {
             return FT_IO_ERROR;
         }
         if (deadline.passed()) {
             break;
         }
-        waitFor(fd, readyEvent, deadline.remaining());
+        waitUntilReady(socket, readiness, deadline.remaining());
     }
     return FT_OK;
 }
 
 }  // namespace
 
-SimulatorDevice::SimulatorDevice(FileDescriptor socket) : socket_{std::move(socket)} {}
+SimulatorDevice::SimulatorDevice(SimulatorSocket socket) : socket_{std::move(socket)} {}
 
 FT_STATUS SimulatorDevice::setTimeouts(Timeouts timeouts) {
     if (!socket_.valid()) {
@@ -68,31 +58,29 @@ FT_STATUS SimulatorDevice::purgeReceive() {
     }
     // Only what is waiting now is discarded, so a peer that keeps sending
     // cannot hold the purge.
-    int waiting = 0;
-    if (::ioctl(socket_.get(), FIONREAD, &waiting) != 0) {
+    const std::optional<std::size_t> waiting = bytesWaiting(socket_);
+    if (!waiting) {
         return FT_IO_ERROR;
     }
-    std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+    std::size_t left = *waiting;
     std::array<std::uint8_t, kPurgeChunk> discarded{};
     for (;;) {
         // With nothing left to discard, peek once to notice a closed peer.
-        const int flags = left == 0 ? MSG_DONTWAIT | MSG_PEEK : MSG_DONTWAIT;
         const std::size_t want = std::clamp<std::size_t>(left, 1, discarded.size());
-        const ssize_t result = ::recv(socket_.get(), discarded.data(), want, flags);
-        if (result > 0) {
+        const SocketStep step = receiveSome(socket_, std::span{discarded}.first(want), left == 0);
+        switch (step.kind) {
+        case SocketStep::Kind::moved:
             if (left == 0) {
                 return FT_OK;
             }
-            left -= std::min(left, static_cast<std::size_t>(result));
+            left -= std::min(left, step.count);
             continue;
-        }
-        if (result == 0) {
+        case SocketStep::Kind::wouldBlock:
+            return FT_OK;
+        case SocketStep::Kind::peerClosed:
+        case SocketStep::Kind::failed:
             return FT_IO_ERROR;
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        return wouldBlock(errno) ? FT_OK : FT_IO_ERROR;
     }
 }
 
@@ -107,11 +95,8 @@ FT_STATUS SimulatorDevice::write(std::span<const std::uint8_t> bytes, std::uint3
     if (!socket_.valid()) {
         return FT_INVALID_HANDLE;
     }
-    return moveWithin(socket_.get(), bytes.size(), POLLOUT, Deadline{timeouts_.write}, written,
-                      [&](std::size_t done) {
-                          const auto rest = bytes.subspan(done);
-                          return ::send(socket_.get(), rest.data(), rest.size(), kSendFlags);
-                      });
+    return moveWithin(socket_, bytes.size(), Readiness::toSend, Deadline{timeouts_.write}, written,
+                      [&](std::size_t done) { return sendSome(socket_, bytes.subspan(done)); });
 }
 
 FT_STATUS SimulatorDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& received) {
@@ -119,11 +104,8 @@ FT_STATUS SimulatorDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& r
     if (!socket_.valid()) {
         return FT_INVALID_HANDLE;
     }
-    return moveWithin(socket_.get(), buffer.size(), POLLIN, Deadline{timeouts_.read}, received,
-                      [&](std::size_t done) {
-                          const auto rest = buffer.subspan(done);
-                          return ::recv(socket_.get(), rest.data(), rest.size(), MSG_DONTWAIT);
-                      });
+    return moveWithin(socket_, buffer.size(), Readiness::toReceive, Deadline{timeouts_.read}, received,
+                      [&](std::size_t done) { return receiveSome(socket_, buffer.subspan(done)); });
 }
 
 FT_STATUS SimulatorDevice::close() {

@@ -1,15 +1,16 @@
-// The simulated module, reached over a connected Unix-domain stream socket.
+// The simulated module, reached over a connected Unix-domain stream socket
+// (on Windows a loopback TCP connection).
 // The bytes on the socket are exactly those that would cross USB.
 #pragma once
 
 #include "ftd2xx/device.h"
-#include "ftd2xx/simulator/unix_socket.h"
+#include "ftd2xx/simulator/simulator_socket.h"
 
 namespace ftd2xx {
 
 class SimulatorDevice final : public Device {
 public:
-    explicit SimulatorDevice(FileDescriptor socket);
+    explicit SimulatorDevice(SimulatorSocket socket);
 
     FT_STATUS setTimeouts(Timeouts timeouts) override;
     FT_STATUS purgeReceive() override;
@@ -20,7 +21,7 @@ public:
     FT_STATUS close() override;
 
 private:
-    FileDescriptor socket_;  // invalid once closed
+    SimulatorSocket socket_;  // invalid once closed
     Timeouts timeouts_;
 };
 

@@ -17,7 +17,7 @@ constexpr std::uint32_t kSimulatedDeviceCount = 1;
 SimulatorTransport::SimulatorTransport(std::string socketPath) : socketPath_{std::move(socketPath)} {}
 
 DeviceCount SimulatorTransport::countDevices() {
-    const bool accepted = connectUnixSocket(socketPath_, kConnectTimeout).valid();
+    const bool accepted = connectSimulator(socketPath_, kConnectTimeout).valid();
     return DeviceCount{FT_OK, accepted ? kSimulatedDeviceCount : 0};
 }
 
@@ -25,7 +25,7 @@ OpenedDevice SimulatorTransport::open(std::uint32_t index) {
     if (index >= kSimulatedDeviceCount) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }
-    FileDescriptor socket = connectUnixSocket(socketPath_, kConnectTimeout);
+    SimulatorSocket socket = connectSimulator(socketPath_, kConnectTimeout);
     if (!socket.valid()) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }

@@ -1,4 +1,5 @@
-// The simulated module as the one device on a Unix-domain socket.
+// The simulated module as the one device on a Unix-domain socket (on
+// Windows a loopback TCP port).
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ namespace ftd2xx {
 
 class SimulatorTransport final : public Transport {
 public:
+    // socketPath: what ZYN_SIMULATOR names.
     explicit SimulatorTransport(std::string socketPath);
 
     // One device when the simulator accepts a connection, none otherwise.

@@ -1,5 +1,6 @@
 // A recording stand-in for the D2XX library, linked into the C++ tests in
-// place of libftd2xx.so. It records every call with its arguments and bytes,
+// place of libftd2xx.so (on Windows it is itself an FTD2XX.dll, which exports
+// the seven calls by ordinal only, as the driver binds them). It records every call with its arguments and bytes,
 // can fail any call with a chosen status, and hands what the driver writes to
 // an attached peer (for example the simulated module), whose answers the next
 // reads deliver.
@@ -11,6 +12,14 @@
 #include <vector>
 
 #include "d2xx/d2xx.h"
+
+#if defined(_WIN32) && defined(D2XX_DOUBLE_BUILDING)
+#define D2XX_DOUBLE_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define D2XX_DOUBLE_API __declspec(dllimport)
+#else
+#define D2XX_DOUBLE_API
+#endif
 
 namespace d2xx_double {
 
@@ -36,25 +45,25 @@ public:
 };
 
 // One device attached, every call succeeds, no peer, nothing queued or recorded.
-void reset();
-void setDeviceCount(std::uint32_t count);
-void attachPeer(Peer* peer);  // nullptr detaches
+D2XX_DOUBLE_API void reset();
+D2XX_DOUBLE_API void setDeviceCount(std::uint32_t count);
+D2XX_DOUBLE_API void attachPeer(Peer* peer);  // nullptr detaches
 // Bytes the next reads deliver before anything the peer answers.
-void queueReply(std::span<const std::uint8_t> bytes);
+D2XX_DOUBLE_API void queueReply(std::span<const std::uint8_t> bytes);
 // The occurrence-th call of function from now on (0 = the next one) returns
 // status without doing its work. It is recorded all the same.
-void failCall(Function function, FT_STATUS status, int occurrence = 0);
+D2XX_DOUBLE_API void failCall(Function function, FT_STATUS status, int occurrence = 0);
 // Arms a write of the next run to fail: the one fromEnd places before the end
 // (1 = the last), for a run that makes writeCount writes, as an earlier run
 // of the same program counted them with callsOf(Function::write).
-void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS status = FT_IO_ERROR);
+D2XX_DOUBLE_API void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS status = FT_IO_ERROR);
 // The next write reports shortBy bytes fewer than it was given.
-void shortenNextWrite(std::uint32_t shortBy);
+D2XX_DOUBLE_API void shortenNextWrite(std::uint32_t shortBy);
 
-const std::vector<Call>& calls();
-std::vector<Call> callsOf(Function function);
-void clearCalls();
+D2XX_DOUBLE_API const std::vector<Call>& calls();
+D2XX_DOUBLE_API std::vector<Call> callsOf(Function function);
+D2XX_DOUBLE_API void clearCalls();
 // True while a handle handed out by FT_Open has not been closed.
-bool deviceOpen();
+D2XX_DOUBLE_API bool deviceOpen();
 
 }  // namespace d2xx_double

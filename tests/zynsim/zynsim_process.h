@@ -62,12 +62,16 @@ public:
         }
     }
 
-    // Reads stdout until a line starts with prefix; false at end of output
-    // or when the program takes too long.
-    bool waitForLine(const std::string& prefix) {
+    // Reads stdout until a line starts with prefix, and hands the line to
+    // found if given; false at end of output or when the program takes too
+    // long.
+    bool waitForLine(const std::string& prefix, std::string* found = nullptr) {
         std::string line;
         while (readLine(stdout_, line)) {
             if (line.rfind(prefix, 0) == 0) {
+                if (found != nullptr) {
+                    *found = line;
+                }
                 return true;
             }
         }

@@ -5,6 +5,8 @@
 
 #include "module_map/registers.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -423,6 +425,38 @@ TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
     process->signal(SIGTERM);
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_NE(process->allErrors().find("cannot accept a connection: Too many open files"), std::string::npos);
+}
+
+
+// For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine).
+TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortBesideItsSocket) {
+    ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
+    const std::string announced = "zynsim: listening on 127.0.0.1:";
+    std::string line;
+    ASSERT_TRUE(process.waitForLine(announced, &line));
+    ASSERT_TRUE(process.waitUntilListening());
+
+    UniqueFd link(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoul(line.substr(announced.size()))));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(link.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
+        << std::strerror(errno);
+    sendBytes(link, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
+    const auto reply = readWord(link, 0x800410);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->words, (std::vector<std::uint16_t>{0xCDEF}));
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+}
+
+TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
+    for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1", "127.0.0.1:",
+                                "127.0.0.1:65536", "127.0.0.1:50x"}) {
+        ZynsimProcess process({"--socket", modulePath, "--listen", address});
+        EXPECT_EQ(process.exitCode(), 1) << address;
+        EXPECT_FALSE(std::filesystem::exists(modulePath)) << address;
+    }
 }
 
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {

@@ -3,6 +3,8 @@
 #include <thread>
 #include <utility>
 
+#include "vantrel/native/monotonic_clock.h"
+
 namespace vantrel {
 
 namespace {
@@ -19,11 +21,7 @@ SettleClock& settleClock() {
 }  // namespace
 
 SettleClock monotonicSettleClock() {
-    return {[] {
-                return std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::steady_clock::now().time_since_epoch());
-            },
-            [](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }};
+    return {monotonicWholeSeconds, [](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }};
 }
 
 SettleClock useSettleClock(SettleClock clock) {

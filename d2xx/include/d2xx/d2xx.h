@@ -19,15 +19,19 @@
 
 #include <stdint.h>
 
+/* FTDI's Windows DLL uses the standard Windows calling convention; on x86
+ * that is __stdcall (x64 has only one convention and ignores it). */
 #if defined(_WIN32)
 #define D2XX_CALL __stdcall
 #else
 #define D2XX_CALL
 #endif
 
-#if defined(D2XX_BUILDING_LIBRARY)
+#if defined(D2XX_BUILDING_LIBRARY) && !defined(_WIN32)
 #define D2XX_API __attribute__((visibility("default")))
 #else
+/* A Windows D2XX DLL exports these through its module-definition file, at
+ * FTDI's ordinals. */
 #define D2XX_API
 #endif
 

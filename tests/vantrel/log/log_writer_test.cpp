@@ -2,13 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/full_match.h"
 #include "tests/support/temp_directory.h"
 
 namespace vantrel {
@@ -53,7 +56,7 @@ TEST_F(LogWriter, AppendsOneLineForEveryCall) {
 TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
     logMessage("nGetNumberOfQuanta", "UnknownError", LogKind::error);
     EXPECT_THAT(contentsOf(file_),
-                testing::MatchesRegex("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                test_support::FullyMatches("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} "
                                       ":: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n"));
 }
 
@@ -63,6 +66,8 @@ TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
     EXPECT_EQ(contentsOf(file_), "earlier\r\nlater\r\n");
 }
 
+#if !defined(_WIN32)
+// File modes are POSIX's.
 TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
     // The usual umask, so that the mode the file is created with shows.
     const mode_t savedMask = ::umask(022);
@@ -76,6 +81,7 @@ TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
     EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
               fs::perms::none);
 }
+#endif
 
 TEST_F(LogWriter, MissingDirectoryDropsEveryLineAndCreatesNothing) {
     const fs::path missing = directory_.path() / "OrvexApplications" / "DRAVIK" / "Temp";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/support/full_match.h"
 #include "tests/vantrel/native/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "tests/vantrel/native/native_methods.h"
@@ -16,7 +17,7 @@
 namespace {
 
 using testing::ElementsAre;
-using testing::MatchesRegex;
+using test_support::FullyMatches;
 using vantrel::ModuleController;
 
 // Time stamp, marker, origin, text: "05-03-2009, 14:07:09 :: ERROR  >>origin::UnknownError".
@@ -52,7 +53,7 @@ TEST_F(NativeFrameTest, TriggerMethodLogsEntryThenErrorAndKeepsErrorCode) {
     EXPECT_EQ(codeSeenByWork, vantrel::kNoError);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_THAT(log.lines(),
-                ElementsAre("Entering ", MatchesRegex(errorLine("nLINTriggerCondition"))));
+                ElementsAre("Entering ", FullyMatches(errorLine("nLINTriggerCondition"))));
 }
 
 TEST_F(NativeFrameTest, TriggerMethodThatReportsFailureLogsNoError) {
@@ -70,14 +71,14 @@ TEST_F(NativeFrameTest, LoggedMethodTurnsAnyThrownValueIntoFalse) {
         });
     EXPECT_EQ(result, JNI_FALSE);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
-    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("nGetNumberOfQuanta"))));
+    EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("nGetNumberOfQuanta"))));
 }
 
 TEST_F(NativeFrameTest, RunControlMethodsLogUnderStartFsm) {
     const jboolean result = vantrel::frame::runControlMethod(
         [](ModuleController&) -> bool { throw std::logic_error("work failed"); });
     EXPECT_EQ(result, JNI_FALSE);
-    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("startFSM"))));
+    EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("startFSM"))));
 }
 
 TEST_F(NativeFrameTest, SilentMethodGivesMinusOneWithoutALine) {
@@ -102,7 +103,7 @@ TEST_F(NativeFrameTest, WithoutControllerRunControlFailsSilentlyOthersThroughThe
     EXPECT_EQ(vantrel::frame::loggedMethod("ConnectToHW", work), JNI_FALSE);
     EXPECT_EQ(vantrel::frame::silentMethod(jint{-1}, work), -1);
     EXPECT_FALSE(ran);
-    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("ConnectToHW"))));
+    EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("ConnectToHW"))));
 }
 
 // The exports themselves, with no controller: each one's catch-all speaks
@@ -128,8 +129,8 @@ TEST_F(NativeFrameTest, ExportsWithoutControllerUseTheirOwnCatchAlls) {
         jni.env(), nullptr, clockingInfo.as<jintArray>()));
     EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(jni.env(), nullptr));
 
-    EXPECT_THAT(log.lines(), ElementsAre(MatchesRegex(errorLine("nGetNumberOfQuanta")),
-                                         MatchesRegex(errorLine("ConnectToHW"))));
+    EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("nGetNumberOfQuanta")),
+                                         FullyMatches(errorLine("ConnectToHW"))));
     EXPECT_EQ(vantrel::errorCode, vantrel::kNoError) << "nConnectToHW clears it, its catch-all keeps 0";
     EXPECT_TRUE(jni.events.empty());
     EXPECT_EQ(clockingInfo.element<jint>(0), 500000);

@@ -18,7 +18,11 @@
 
 #include <stdint.h>
 
-#if defined(ZYNLINK_BUILDING_LIBRARY)
+/* Plain C names with the C calling convention on every platform, also on
+ * 32-bit Windows, so that the exports carry no decoration. */
+#if defined(ZYNLINK_BUILDING_LIBRARY) && defined(_WIN32)
+#define ZYNLINK_API __declspec(dllexport)
+#elif defined(ZYNLINK_BUILDING_LIBRARY)
 #define ZYNLINK_API __attribute__((visibility("default")))
 #else
 #define ZYNLINK_API

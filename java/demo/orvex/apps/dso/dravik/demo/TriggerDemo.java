@@ -14,8 +14,9 @@ import orvex.apps.dso.dravik.zynsim.ZynsimControl;
  * Advanced CAN trigger with two states and a timer, and a LIN trigger. Each
  * section shows what the Java calls returned, the lines they added to the
  * library's log and the registers the module then holds (read through the
- * simulated module's control socket, system property zynsim.control).
- * Exits 0 only when every section gave the expected results.
+ * simulated module's control socket, system property zynsim.control). Each
+ * trigger section ends with zynctl's explanation of the program the module
+ * holds. Exits 0 only when every section gave the expected results.
  */
 public final class TriggerDemo {
     private static final int EXIT_UNEXPECTED = 1;
@@ -76,9 +77,11 @@ public final class TriggerDemo {
         "TSPhrase0", "TSPhrase1", "TSPhrase2", "TSPhrase3", "TSPhrase4", "TSPhrase5", "TSPhrase6", "TSPhrase7"};
 
     private final DemoReport report;
+    private final Explanation explanation;
 
     private TriggerDemo(DemoReport report) {
         this.report = report;
+        this.explanation = new Explanation(report);
     }
 
     public static void main(String[] args) {
@@ -213,6 +216,8 @@ public final class TriggerDemo {
         report.expectEqual("CanProtocolTimingSyncSeg (40 quanta from step c)", SYNC_SEGMENT_AT_40_QUANTA,
                 held.get("CanProtocolTimingSyncSeg"));
         report.expectEqual("TriggerFsmControl (the CAN trigger machine runs)", 1, held.get("TriggerFsmControl"));
+        explanation.show("state 0 watches phrase 0: standard frame, identifier = 0x123 (operator 1)"
+                + " -> fire the trigger output, stay in state 0");
     }
 
     private void advancedTrigger() throws IOException {
@@ -264,6 +269,8 @@ public final class TriggerDemo {
         Map<String, Long> running = report.showRegisters(0, "TriggerFsmControl");
         report.expect("nStartFSM returned true", started);
         report.expectEqual("TriggerFsmControl (the program runs)", 1, running.get("TriggerFsmControl"));
+        explanation.showWithPicture("state 1 watches phrase 2: timer 0 = 1000000 (operator 1)"
+                + " -> fire the trigger output and stop");
     }
 
     private void linTrigger() throws IOException {
@@ -303,6 +310,8 @@ public final class TriggerDemo {
             report.expectEqual("LIN timing " + (n + 1), LIN_TIMING[n], timing[n]);
         }
         report.expectEqual("LIN trigger machine run field", 1, linRun);
+        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20 (operator 7)"
+                + " -> fire the trigger output and stop");
     }
 
     private static String[] concat(String[]... parts) {

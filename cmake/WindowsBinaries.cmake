@@ -1,0 +1,26 @@
+# Windows builds (mingw-w64): every program and DLL is linked statically
+# against the GCC, C++ and thread runtimes, so that it needs nothing beyond
+# the system's own DLLs and the project's.
+add_link_options(-static)
+
+set(ZYN_VERSION_RESOURCE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
+
+# zyn_windows_dll(<target> <description> <module definition or "">)
+function(zyn_windows_dll target description definition)
+  get_target_property(name ${target} OUTPUT_NAME)
+  set(ZYN_FILE_DESCRIPTION "${description}")
+  set(ZYN_ORIGINAL_FILENAME "${name}.dll")
+  set(ZYN_INTERNAL_NAME "${name}")
+  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${ZYN_VERSION_RESOURCE_TEMPLATE} ${resource} @ONLY)
+  target_sources(${target} PRIVATE ${resource})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${ZYN_RUNTIME_DIR}
+    ARCHIVE_OUTPUT_DIRECTORY ${ZYN_LIBRARY_DIR})
+  target_link_options(${target} PRIVATE "LINKER:--kill-at" "LINKER:--no-undefined")
+  if(definition)
+    target_sources(${target} PRIVATE ${definition})
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

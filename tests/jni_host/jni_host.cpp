@@ -1,0 +1,171 @@
+// jni_host: loads the native library the way the JVM does, finds its twelve
+// methods by their exported names, and runs the steps of the Java demo
+// through a fake JNI environment against whatever module the D2XX library
+// reaches (the simulated module, for the tests). It prints one line per
+// call and exits 0 when every call gave what a working module gives. The
+// running timer is not read, so that two runs write the same log.
+//
+//   jni_host LIBRARY
+#include <jni.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <type_traits>
+
+#include "tests/jni_host/native_library.h"
+#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/vantrel/native/native_methods.h"
+
+namespace {
+
+using native_test::FakeJavaArray;
+using native_test::FakeJniEnv;
+
+constexpr int kExitUnexpected = 1;
+constexpr int kExitNoLibrary = 2;
+
+constexpr jint kBitRate = 500'000;
+constexpr jint kQuantaAtBitRate = 40;
+constexpr jshort kFrameWithIdentifier = 2;
+constexpr jshort kStandardFrame = 1;
+constexpr jint kIdentifier = 0x123;
+constexpr jshort kOperatorEqual = 1;
+constexpr jshort kOperatorRange = 7;
+constexpr jshort kDlc = 8;
+constexpr jshort kBusProtocol = 1;
+constexpr jint kSamplePointLocation = 70;
+constexpr jshort kSyncJumpWidth = 1;
+constexpr jint kHardwareInfoSelectors = 5;
+constexpr jshort kLinIdentifier = 1;
+constexpr jshort kLinChecksumControl = 1;
+constexpr jint kLinIdLow = 0x10;
+constexpr jint kLinIdHigh = 0x20;
+constexpr jint kLinTiming[] = {1000, 19'200, 13, 2, 40, 100};
+constexpr jsize kDataBytes = 8;
+
+#define HWACCESS_METHOD(name) Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_##name
+
+// The twelve methods, one table for their pointers and their lookup.
+#define HWACCESS_METHODS(method)                                                                         \
+    method(nConnectToHW) method(nStartFSM) method(nStopFSM) method(nStartLINFSM) method(nGetNumberOfQuanta) \
+        method(nReadTimerCounterValue) method(nReadHardwareInfo) method(nNormalTriggerCondition)           \
+            method(nLogicalTriggerCondition) method(nAdvancedTriggerCondition) method(nLINTriggerCondition) \
+                method(nSetLINTimingInformation)
+
+// The methods as the library exports them.
+struct Methods {
+#define HWACCESS_POINTER(name) decltype(&HWACCESS_METHOD(name)) name = nullptr;
+    HWACCESS_METHODS(HWACCESS_POINTER)
+#undef HWACCESS_POINTER
+};
+
+// Looks every method up by its plain name, as the JVM does; false, with
+// the missing names on stderr, unless all twelve are there.
+bool findMethods(const jni_host::NativeLibrary& library, Methods& methods) {
+    bool all = true;
+    auto bind = [&](auto& method, const char* name) {
+        const std::string symbol = std::string{"Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_"} + name;
+        void* address = library.find(symbol);
+        if (address == nullptr) {
+            std::cerr << "jni_host: the library does not export " << symbol << '\n';
+            all = false;
+        }
+        // An exported function, converted back to its own type.
+        method = reinterpret_cast<std::remove_reference_t<decltype(method)>>(address);
+    };
+#define HWACCESS_BIND(name) bind(methods.name, #name);
+    HWACCESS_METHODS(HWACCESS_BIND)
+#undef HWACCESS_BIND
+    return all;
+}
+
+class Steps {
+public:
+    explicit Steps(const Methods& methods) : m_(methods) {}
+
+    int run() {
+        expectTrue("nConnectToHW()", m_.nConnectToHW(env(), nullptr));
+        for (jint selector = 1; selector <= kHardwareInfoSelectors; ++selector) {
+            const jint value = m_.nReadHardwareInfo(env(), nullptr, selector);
+            report("nReadHardwareInfo(" + std::to_string(selector) + ")", std::to_string(value), value >= 0);
+        }
+        clocking();
+        normalTrigger();
+        expectTrue("nStartFSM()", m_.nStartFSM(env(), nullptr));
+        linTrigger();
+        expectTrue("nStopFSM()", m_.nStopFSM(env(), nullptr));
+        expectTrue("nStartLINFSM()", m_.nStartLINFSM(env(), nullptr));
+        return failures_ == 0 ? 0 : kExitUnexpected;
+    }
+
+private:
+    JNIEnv* env() { return jni_.env(); }
+
+    void report(const std::string& call, const std::string& result, bool asExpected) {
+        std::cout << call << " = " << result << (asExpected ? "" : "   UNEXPECTED") << '\n';
+        failures_ += asExpected ? 0 : 1;
+    }
+    void expectTrue(const std::string& call, jboolean result) {
+        report(call, result == JNI_TRUE ? "true" : "false", result == JNI_TRUE);
+    }
+
+    void clocking() {
+        FakeJavaArray info(3, sizeof(jint));
+        info.setElement<jint>(0, kBitRate);
+        const jboolean done = m_.nGetNumberOfQuanta(env(), nullptr, info.as<jintArray>());
+        const jint actual = info.element<jint>(1);
+        const jint quanta = info.element<jint>(2);
+        report("nGetNumberOfQuanta({500000, 0, 0})",
+               std::string{done == JNI_TRUE ? "true" : "false"} + ", {" + std::to_string(info.element<jint>(0)) +
+                   ", " + std::to_string(actual) + ", " + std::to_string(quanta) + "}",
+               done == JNI_TRUE && actual == kBitRate && quanta == kQuantaAtBitRate);
+    }
+
+    void normalTrigger() {
+        FakeJavaArray value1(kDataBytes, sizeof(jshort));
+        FakeJavaArray value2(kDataBytes, sizeof(jshort));
+        FakeJavaArray mask(kDataBytes, sizeof(jshort));
+        expectTrue("nNormalTriggerCondition(frame with identifier, standard, id 0x123)",
+                   m_.nNormalTriggerCondition(env(), nullptr, kFrameWithIdentifier, kStandardFrame, JNI_TRUE,
+                                              kIdentifier, 0, kOperatorEqual, value1.as<jshortArray>(),
+                                              value2.as<jshortArray>(), mask.as<jshortArray>(), kOperatorEqual,
+                                              kDlc, kBusProtocol, kSamplePointLocation, kSyncJumpWidth, JNI_TRUE));
+    }
+
+    void linTrigger() {
+        expectTrue("nSetLINTimingInformation(1000, 19200, 13, 2, 40, 100)",
+                   m_.nSetLINTimingInformation(env(), nullptr, kLinTiming[0], kLinTiming[1], kLinTiming[2],
+                                               kLinTiming[3], kLinTiming[4], kLinTiming[5]));
+        FakeJavaArray value1(kDataBytes, sizeof(jshort));
+        FakeJavaArray value2(kDataBytes, sizeof(jshort));
+        FakeJavaArray mask(kDataBytes, sizeof(jshort));
+        expectTrue("nLINTriggerCondition(identifier, checksum control 1, 0x10 to 0x20)",
+                   m_.nLINTriggerCondition(env(), nullptr, kLinIdentifier, kLinChecksumControl, kLinIdLow,
+                                           kLinIdHigh, kOperatorRange, value1.as<jshortArray>(),
+                                           value2.as<jshortArray>(), mask.as<jshortArray>(), kOperatorEqual, 0));
+    }
+
+    const Methods& m_;
+    FakeJniEnv jni_;
+    int failures_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: jni_host LIBRARY\n";
+        return kExitNoLibrary;
+    }
+    const jni_host::NativeLibrary library(argv[1]);
+    if (!library.loaded()) {
+        std::cerr << "jni_host: cannot load " << argv[1] << ": " << library.error() << '\n';
+        return kExitNoLibrary;
+    }
+    Methods methods{};
+    if (!findMethods(library, methods)) {
+        return kExitNoLibrary;
+    }
+    return Steps(methods).run();
+}

@@ -1,0 +1,100 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails unless a DLL's export and import tables, as objdump -p shows them,
+# are exactly what its callers and the machines it runs on expect.
+#
+#   cmake -DDLL=<file> -DOBJDUMP=<objdump> -DEXPORTS=<name,...>
+#         [-DEXPORT_ORDINALS=<name=ordinal,...>] -DIMPORTED_DLLS=<dll,...>
+#         [-DBY_ORDINAL_FROM=<dll> -DIMPORT_ORDINALS=<ordinal,...>]
+#         -P check_dll_tables.cmake
+#
+# EXPORTS: every name exported, nothing more. EXPORT_ORDINALS: the ordinal
+# some of them must have. IMPORTED_DLLS: the only DLLs it may import from
+# (no runtime DLL such as libwinpthread-1.dll or libstdc++-6.dll).
+# BY_ORDINAL_FROM: a DLL imported by ordinal alone, exactly IMPORT_ORDINALS.
+foreach(list IN ITEMS EXPORTS EXPORT_ORDINALS IMPORTED_DLLS IMPORT_ORDINALS)
+  string(REPLACE "," ";" ${list} "${${list}}")
+endforeach()
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot read the tables of ${DLL}")
+endif()
+string(REPLACE "\n" ";" lines "${dump}")
+
+set(failures "")
+set(section "")
+set(importing "")
+set(exported "")
+set(exportedAt "")
+set(importedDlls "")
+set(importOrdinals "")
+set(importedNames "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Export Address Table -- Ordinal Base ([0-9]+)")
+    set(ordinalBase ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+    set(section names)
+  elseif(line MATCHES "^[ \t]*$")
+    set(section "")
+    set(importing "")
+  elseif(section STREQUAL "names" AND line MATCHES "^[ \t]*\\[ *([0-9]+)\\] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_2}")
+    math(EXPR ordinal "${CMAKE_MATCH_1} + ${ordinalBase}")
+    list(APPEND exportedAt "${CMAKE_MATCH_2}=${ordinal}")
+  elseif(line MATCHES "DLL Name: (.+)$")
+    string(TOUPPER "${CMAKE_MATCH_1}" importing)
+    list(APPEND importedDlls "${importing}")
+  elseif(importing AND line MATCHES "^[ \t]*8[0-9a-f]*([0-9a-f][0-9a-f][0-9a-f][0-9a-f])[ \t]+[0-9a-f]+[ \t]+<none>")
+    # An entry with the top bit set names an ordinal, in its low 16 bits.
+    math(EXPR ordinal "0x${CMAKE_MATCH_1}")
+    list(APPEND importOrdinals "${importing}:${ordinal}")
+  elseif(importing AND line MATCHES "^[ \t]*[0-9a-f]+[ \t]+[0-9a-f]+[ \t]+(.+)$")
+    list(APPEND importedNames "${importing}:${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+list(SORT exported)
+set(expected ${EXPORTS})
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  string(APPEND failures "exports: ${exported}\n  expected: ${expected}\n")
+endif()
+foreach(pair IN LISTS EXPORT_ORDINALS)
+  if(NOT pair IN_LIST exportedAt)
+    string(APPEND failures "not exported at its ordinal: ${pair}\n")
+  endif()
+endforeach()
+
+string(TOUPPER "${IMPORTED_DLLS}" allowed)
+list(REMOVE_DUPLICATES importedDlls)
+foreach(dll IN LISTS importedDlls)
+  if(NOT dll IN_LIST allowed)
+    string(APPEND failures "imports from ${dll}, which is not one of ${IMPORTED_DLLS}\n")
+  endif()
+endforeach()
+
+if(BY_ORDINAL_FROM)
+  string(TOUPPER "${BY_ORDINAL_FROM}" source)
+  set(byOrdinal "")
+  foreach(entry IN LISTS importOrdinals)
+    if(entry MATCHES "^${source}:([0-9]+)$")
+      list(APPEND byOrdinal ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  foreach(entry IN LISTS importedNames)
+    if(entry MATCHES "^${source}:(.+)$")
+      string(APPEND failures "imports ${CMAKE_MATCH_1} from ${BY_ORDINAL_FROM} by name\n")
+    endif()
+  endforeach()
+  list(SORT byOrdinal COMPARE NATURAL)
+  set(expectedOrdinals ${IMPORT_ORDINALS})
+  list(SORT expectedOrdinals COMPARE NATURAL)
+  if(NOT byOrdinal STREQUAL expectedOrdinals)
+    string(APPEND failures "ordinals imported from ${BY_ORDINAL_FROM}: ${byOrdinal}\n  expected: ${expectedOrdinals}\n")
+  endif()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${DLL}:\n${failures}")
+endif()
+message(STATUS "${DLL}: exports and imports as expected")

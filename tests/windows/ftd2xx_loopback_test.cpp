@@ -1,0 +1,148 @@
+// FTD2XX.dll's transport to the simulated module: a loopback TCP port named
+// by ZYN_SIMULATOR=tcp:127.0.0.1:PORT, nothing else, and no device at all
+// without it. The test plays the simulator with a Winsock listener.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "d2xx/d2xx.h"
+#include "ftd2xx/transport_selection.h"
+
+namespace {
+
+constexpr std::uint32_t kShortTimeoutMs = 50;
+constexpr std::uint32_t kReplyTimeoutMs = 2000;
+
+void setSimulator(const std::string& value) { _putenv_s(ftd2xx::simulatorVariable, value.c_str()); }
+
+std::uint32_t listedCount() {
+    std::uint32_t count = 0xFFFFFFFFu;
+    EXPECT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    return count;
+}
+
+// A listening socket on 127.0.0.1 with a port of its own.
+class Listener {
+public:
+    Listener() {
+        WSADATA data{};
+        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+        int length = sizeof(address);
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(socket_, 4) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ::ntohs(address.sin_port);
+        }
+    }
+    ~Listener() {
+        for (SOCKET client : clients_) {
+            ::closesocket(client);
+        }
+        ::closesocket(socket_);
+        if (started_) {
+            ::WSACleanup();
+        }
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    unsigned short port() const { return port_; }
+    std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+
+    // The next connection, in the order they came.
+    SOCKET accept() { return clients_.emplace_back(::accept(socket_, nullptr, nullptr)); }
+
+private:
+    bool started_ = false;
+    SOCKET socket_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+    std::vector<SOCKET> clients_;
+};
+
+class Ftd2xxLoopback : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(listener.port(), 0); }
+    void TearDown() override { setSimulator(""); }
+
+    // Lists and opens the simulated module; the listing's probe connection
+    // comes first, then the device's own.
+    SOCKET openDevice(FT_HANDLE& handle) {
+        setSimulator(listener.address());
+        EXPECT_EQ(listedCount(), 1u);
+        EXPECT_EQ(FT_Open(0, &handle), FT_OK);
+        listener.accept();
+        return listener.accept();
+    }
+
+    Listener listener;
+};
+
+TEST_F(Ftd2xxLoopback, FindsNoDeviceWithoutTheSimulatorOrAtAnyOtherAddress) {
+    const std::string port = std::to_string(listener.port());
+    for (const std::string& address : std::vector<std::string>{
+             "", "tcp:10.0.0.1:" + port, "tcp:localhost:" + port, "tcp:127.0.0.2:" + port,
+          "127.0.0.1:" + port, "tcp:127.0.0.1:", "tcp:127.0.0.1:0", "tcp:127.0.0.1:65536",
+          "tcp:127.0.0.1:" + port + "x", "C:\\zyn.sock"}) {
+        setSimulator(address);
+        EXPECT_EQ(listedCount(), 0u) << address;
+        FT_HANDLE unopened = nullptr;
+        EXPECT_EQ(FT_Open(0, &unopened), FT_DEVICE_NOT_FOUND) << address;
+        EXPECT_EQ(unopened, nullptr) << address;
+    }
+}
+
+TEST_F(Ftd2xxLoopback, CarriesTheBytesBothWaysAndReportsAShortRead) {
+    FT_HANDLE handle = nullptr;
+    const SOCKET module = openDevice(handle);
+    ASSERT_NE(module, INVALID_SOCKET);
+    ASSERT_EQ(FT_SetTimeouts(handle, kReplyTimeoutMs, kReplyTimeoutMs), FT_OK);
+    ASSERT_EQ(FT_Purge(handle, FT_PURGE_RX), FT_OK);
+
+    std::vector<std::uint8_t> request{0x11, 0x22, 0x33, 0x00, 0xFF};
+    std::uint32_t written = 0;
+    ASSERT_EQ(FT_Write(handle, request.data(), static_cast<std::uint32_t>(request.size()), &written), FT_OK);
+    EXPECT_EQ(written, request.size());
+    std::vector<char> received(request.size());
+    ASSERT_EQ(::recv(module, received.data(), static_cast<int>(received.size()), MSG_WAITALL),
+              static_cast<int>(request.size()));
+    EXPECT_EQ(std::vector<std::uint8_t>(received.begin(), received.end()), request);
+
+    const char reply[] = {'\x5A', '\x00', '\xA5'};
+    ASSERT_EQ(::send(module, reply, sizeof(reply), 0), static_cast<int>(sizeof(reply)));
+    std::vector<std::uint8_t> into(sizeof(reply));
+    std::uint32_t got = 0;
+    ASSERT_EQ(FT_Read(handle, into.data(), static_cast<std::uint32_t>(into.size()), &got), FT_OK);
+    EXPECT_EQ(got, sizeof(reply));
+    EXPECT_EQ(into, (std::vector<std::uint8_t>{0x5A, 0x00, 0xA5}));
+
+    // Nothing more comes: the read ends at its timeout with what arrived.
+    ASSERT_EQ(FT_SetTimeouts(handle, kShortTimeoutMs, kShortTimeoutMs), FT_OK);
+    ASSERT_EQ(::send(module, reply, 1, 0), 1);
+    got = 0;
+    EXPECT_EQ(FT_Read(handle, into.data(), static_cast<std::uint32_t>(into.size()), &got), FT_OK);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(FT_Close(handle), FT_OK);
+}
+
+TEST_F(Ftd2xxLoopback, ASimulatorThatHangsUpFailsTheNextRead) {
+    FT_HANDLE handle = nullptr;
+    const SOCKET module = openDevice(handle);
+    ASSERT_NE(module, INVALID_SOCKET);
+    ASSERT_EQ(FT_SetTimeouts(handle, kReplyTimeoutMs, kReplyTimeoutMs), FT_OK);
+    ::shutdown(module, SD_BOTH);
+    std::uint8_t byte = 0;
+    std::uint32_t got = 0;
+    EXPECT_EQ(FT_Read(handle, &byte, 1, &got), FT_IO_ERROR);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(FT_Close(handle), FT_OK);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Windows DLLs against the simulated module, byte for byte like Linux:
+# runs jni_host with the Linux libVantrel.so over zynsim's Unix socket, then
+# jni_host.exe with Vantrel.dll under Wine over zynsim's loopback TCP port
+# (a fresh zynsim each time), and compares what the two printed and the two
+# log files, the Windows one at C:\OrvexApplications\DRAVIK\Temp\Vantrel.log
+# inside the Wine prefix.
+#
+#   jni-host-test.sh LINUX_BUILD WINDOWS_BIN
+#
+# WINEPREFIX and ZYN_WINE come from the test's environment.
+set -euo pipefail
+: "${WINEPREFIX:?}" "${ZYN_WINE:?}"
+linux_build=${1:?usage: jni-host-test.sh LINUX_BUILD WINDOWS_BIN}
+windows_bin=${2:?usage: jni-host-test.sh LINUX_BUILD WINDOWS_BIN}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly ready_timeout_steps=100   # 0.1 s each
+
+for needed in "$linux_build/bin/zynsim" "$linux_build/bin/jni_host" "$linux_build/lib/libVantrel.so" \
+              "$windows_bin/jni_host.exe" "$windows_bin/Vantrel.dll"; do
+    [[ -e "$needed" ]] || { echo "jni-host-test: $needed is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/jni-host.XXXXXX")
+zynsim_pid=""
+stop_zynsim() {
+    if [[ -n "$zynsim_pid" ]]; then
+        kill "$zynsim_pid" 2>/dev/null || true
+        wait "$zynsim_pid" 2>/dev/null || true
+        zynsim_pid=""
+    fi
+}
+trap 'stop_zynsim; rm -rf "$work"' EXIT
+
+# start_zynsim NAME [OPTIONS...]: serves a fresh module at $work/NAME.sock.
+start_zynsim() {
+    local name=$1; shift
+    "$linux_build/bin/zynsim" --socket "$work/$name.sock" "$@" >"$work/$name.zynsim" 2>&1 &
+    zynsim_pid=$!
+    for ((step = 0; step < ready_timeout_steps; step++)); do
+        grep -q "listening on $work/$name.sock" "$work/$name.zynsim" && return
+        sleep 0.1
+    done
+    echo "jni-host-test: zynsim did not start:" >&2
+    cat "$work/$name.zynsim" >&2
+    exit 1
+}
+
+linux_home=$work/home
+mkdir -p "$linux_home/OrvexApplications/DRAVIK/Temp"
+start_zynsim linux
+HOME=$linux_home ZYN_SIMULATOR=$work/linux.sock \
+    "$linux_build/bin/jni_host" "$linux_build/lib/libVantrel.so" >"$work/linux.out"
+stop_zynsim
+
+windows_log=$WINEPREFIX/drive_c/OrvexApplications/DRAVIK/Temp/Vantrel.log
+start_zynsim windows --listen 127.0.0.1:0
+port=$(sed -n 's/^zynsim: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/windows.zynsim")
+# Vantrel.dll beside the program, loaded by its plain name: Windows finds
+# Zynlink.dll and FTD2XX.dll in the application's directory.
+status=0
+ZYN_SIMULATOR=tcp:127.0.0.1:$port "$here/wine-test.sh" "$windows_bin/jni_host.exe" Vantrel.dll \
+    >"$work/windows.out" || status=$?
+stop_zynsim
+# Wine writes line ends of its own around the program's output.
+tr -d '\r' <"$work/windows.out" >"$work/windows.lines"
+cat "$work/windows.lines"
+if [[ $status -ne 0 ]]; then
+    echo "jni-host-test: jni_host.exe exited with $status" >&2
+    exit 1
+fi
+diff -u "$work/linux.out" "$work/windows.lines"
+if ! cmp "$linux_home/OrvexApplications/DRAVIK/Temp/Vantrel.log" "$windows_log"; then
+    diff -u "$linux_home/OrvexApplications/DRAVIK/Temp/Vantrel.log" "$windows_log" | head -20 >&2
+    exit 1
+fi
+echo "the Windows log is byte for byte the Linux one: $(wc -l <"$windows_log") lines, $(wc -c <"$windows_log") bytes"

@@ -1,0 +1,150 @@
+#include "tools/zynctl/bench_commands.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "module_map/module_map.h"
+#include "tools/zynctl/module_link.h"
+#include "tools/zynctl/module_reader.h"
+#include "tools/zynctl/register_catalog.h"
+
+namespace zynctl {
+namespace {
+
+constexpr int kSucceeded = 0;
+constexpr int kFailed = 1;
+constexpr std::uint32_t kTransferBits = 32;
+
+struct FieldWrite {
+    std::uint32_t address;
+    std::uint32_t width;
+    std::uint32_t value;
+};
+
+// The LIN machine's start sequence, and its stop: the run control field.
+constexpr FieldWrite writing(const module_map::Field& field, std::uint32_t value) {
+    return {field.address, field.width, value};
+}
+constexpr std::array<FieldWrite, 4> kLinStart{{
+    writing(module_map::field::LinFsmControl, 0),
+    writing(module_map::reg::TriggerOutInitialValue, 1),
+    writing(module_map::field::LinFsmRestartClear, 0),
+    writing(module_map::field::LinFsmControl, 1),
+}};
+constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
+
+std::optional<std::uint64_t> readNamed(std::string_view name) {
+    const auto where = registerField(name, 0);
+    std::uint32_t detail = 0;
+    std::uint32_t low = 0;
+    if (zynReadModeDataAlt(where->address, std::min(where->width, kTransferBits), &detail, &low) != ZYN_OK) {
+        return std::nullopt;
+    }
+    if (where->width <= kTransferBits) {
+        return low;
+    }
+    std::uint32_t high = 0;
+    if (zynReadModeDataAlt(where->address + kTransferBits, where->width - kTransferBits, &detail, &high) !=
+        ZYN_OK) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{high} << kTransferBits) | low;
+}
+
+bool writeField(const FieldWrite& field) {
+    std::uint32_t detail = 0;
+    return zynWriteModeDataAlt(field.address, field.width, field.value, &detail) == ZYN_OK;
+}
+
+template <std::size_t N>
+bool writeAll(const std::array<FieldWrite, N>& fields) {
+    for (const FieldWrite& field : fields) {
+        if (!writeField(field)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int noModule(std::ostream& err) {
+    err << "zynctl: " << noModuleMessage() << '\n';
+    return kFailed;
+}
+
+}  // namespace
+
+int showInfo(std::ostream& out, std::ostream& err) {
+    ModuleLink link;
+    if (!link.open()) {
+        return noModule(err);
+    }
+    struct Row {
+        std::string_view label;
+        std::string_view name;
+    };
+    constexpr std::array<Row, 9> kRows{{
+        {"serial number", "HardwareSerialNum"},
+        {"hardware revision major", "HardwareRevMajor"},
+        {"hardware revision minor", "HardwareRevMinor"},
+        {"firmware revision major", "FirmwareSet0RevMajor"},
+        {"firmware revision minor", "FirmwareSet0RevMinor"},
+        {"timer 0", "TInfoTimer0"},
+        {"timer 1", "TInfoTimer1"},
+        {"counter 0", "TInfoCounter0"},
+        {"counter 1", "TInfoCounter1"},
+    }};
+    int status = kSucceeded;
+    for (const Row& row : kRows) {
+        const auto value = readNamed(row.name);
+        out << row.label << ": ";
+        if (value) {
+            out << *value << '\n';
+        } else {
+            out << "read failed (" << row.name << ")\n";
+            status = kFailed;
+        }
+    }
+    return status;
+}
+
+int setUpClocking(std::uint32_t bitRate, std::ostream& out, std::ostream& err) {
+    ModuleLink link;
+    if (!link.open()) {
+        return noModule(err);
+    }
+    std::uint32_t actual = bitRate;
+    std::uint32_t quanta = 0;
+    if (zynConfigureBusClocking(0, bitRate, &actual, &quanta) != ZYN_OK) {
+        err << "zynctl: the module did not take the bus clocking (a transfer failed)\n";
+        return kFailed;
+    }
+    out << "requested " << bitRate << " bit/s: actual " << actual << " bit/s, " << quanta
+        << " quanta per bit\n";
+    return kSucceeded;
+}
+
+int runControl(bool lin, bool start, std::ostream& out, std::ostream& err) {
+    ModuleLink link;
+    if (!link.open()) {
+        return noModule(err);
+    }
+    const char* machine = lin ? "LIN" : "CAN";
+    bool done = false;
+    if (lin) {
+        done = start ? writeAll(kLinStart) : writeAll(kLinStop);
+    } else {
+        // A start restarts: stop, then run.
+        done = writeField(writing(module_map::reg::TriggerFsmControl, 0)) &&
+               (!start || writeField(writing(module_map::reg::TriggerFsmControl, 1)));
+    }
+    if (!done) {
+        err << "zynctl: a write to the module failed; the " << machine << " trigger state machine "
+            << (start ? "may not run" : "may still run") << '\n';
+        return kFailed;
+    }
+    out << machine << " trigger state machine " << (start ? "started" : "stopped") << '\n';
+    return kSucceeded;
+}
+
+}  // namespace zynctl

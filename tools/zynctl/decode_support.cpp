@@ -1,0 +1,72 @@
+#include "tools/zynctl/decode_support.h"
+
+#include <cstdio>
+
+namespace zynctl {
+
+std::optional<std::uint64_t> FieldReader::operator()(std::string_view name,
+                                                     std::uint32_t instance) {
+    auto value = image_.named(name, instance);
+    if (!value && unknownSeen_.emplace(std::string(name), instance).second) {
+        unknown_.push_back(Json{{"register", name}, {"instance", instance}});
+    }
+    return value;
+}
+
+void FieldReader::unmapped(std::string_view name, std::uint32_t instance, std::uint64_t value,
+                           std::string why) {
+    unmapped_.push_back(
+        Json{{"register", name}, {"instance", instance}, {"value", value}, {"reason", std::move(why)}});
+}
+
+std::optional<int> operatorOfCode(std::uint64_t code) {
+    for (const OperandCodeRow& row : kOperandCodes) {
+        if (row.code == code) {
+            return row.op;
+        }
+    }
+    return std::nullopt;
+}
+
+int withRangeForm(int op, bool boundsDiffer) {
+    constexpr int kRangeOffset = 6;  // 1 -> 7, 2 -> 8
+    return boundsDiffer && (op == 1 || op == 2) ? op + kRangeOffset : op;
+}
+
+std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,
+                                  std::uint32_t comparator, int op) {
+    for (const char* name : {registers.mask, registers.lower, registers.upper}) {
+        fields.use(name, comparator);
+    }
+    const auto mask = fields(registers.mask, comparator);
+    const auto lower = fields(registers.lower, comparator);
+    const auto upper = fields(registers.upper, comparator);
+    if (!mask || !lower || !upper) {
+        return std::nullopt;
+    }
+    return Json{{"type", "data"},
+                {"operator", withRangeForm(op, *lower != *upper)},
+                {"lower", dataBytes(*lower)},
+                {"upper", dataBytes(*upper)},
+                {"mask", dataBytes(*mask)},
+                {"comparator", comparator}};
+}
+
+Json dataBytes(std::uint64_t value) {
+    constexpr int kBytes = 8;
+    constexpr int kByteBits = 8;
+    constexpr std::uint64_t kByteMask = 0xFF;
+    Json bytes = Json::array();
+    for (int k = 0; k < kBytes; ++k) {
+        bytes.push_back((value >> (kByteBits * k)) & kByteMask);
+    }
+    return bytes;
+}
+
+std::string hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+}  // namespace zynctl

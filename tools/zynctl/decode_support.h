@@ -1,0 +1,93 @@
+// What the CAN and LIN decoders share: reading fields of the image while
+// noting what is unknown and which comparators the program refers to, the
+// record of values no program of this system writes, and the operand codes.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "module_map/field.h"
+#include "tools/zynctl/register_image.h"
+
+namespace zynctl {
+
+using Json = nlohmann::ordered_json;
+
+class FieldReader {
+public:
+    explicit FieldReader(const RegisterImage& image) : image_(image) {}
+
+    // The register's value; an unknown one is listed in unknown().
+    std::optional<std::uint64_t> operator()(std::string_view name, std::uint32_t instance);
+    // The same without listing it: for registers a program may leave alone.
+    std::optional<std::uint64_t> probe(std::string_view name, std::uint32_t instance) const {
+        return image_.named(name, instance);
+    }
+    // A field written by address.
+    std::optional<std::uint32_t> fieldValue(const module_map::Field& field) const {
+        return image_.field(field.address, field.width);
+    }
+    // Marks a register as part of the program, so it is no leftover.
+    void use(std::string_view name, std::uint32_t instance) {
+        used_.emplace(std::string(name), instance);
+    }
+    bool used(std::string_view name, std::uint32_t instance) const {
+        return used_.count({std::string(name), instance}) != 0;
+    }
+
+    // A value that no program of this system writes there.
+    void unmapped(std::string_view name, std::uint32_t instance, std::uint64_t value,
+                  std::string why);
+
+    Json& unmappedList() { return unmapped_; }
+    Json& unknownList() { return unknown_; }
+
+private:
+    const RegisterImage& image_;
+    std::set<std::pair<std::string, std::uint32_t>> used_;
+    std::set<std::pair<std::string, std::uint32_t>> unknownSeen_;
+    Json unmapped_ = Json::array();
+    Json unknown_ = Json::array();
+};
+
+// Operator types 1..6 by operand code; 7 and 8 are the range forms of 1 and
+// 2 and share their codes, so only the bounds tell them apart.
+struct OperandCodeRow {
+    std::uint32_t code;
+    int op;
+};
+inline constexpr std::array<OperandCodeRow, 6> kOperandCodes{{
+    {8, 1}, {12, 2}, {20, 3}, {24, 4}, {28, 5}, {16, 6},
+}};
+
+std::optional<int> operatorOfCode(std::uint64_t code);
+
+// Operator 1 or 2 whose bounds differ was written as its range form 7 or 8.
+int withRangeForm(int op, bool boundsDiffer);
+
+// The registers of one data comparator: mask and bounds.
+struct DataComparator {
+    const char* mask;
+    const char* lower;
+    const char* upper;
+};
+
+// The data condition an enabled data evaluator with operator op names: its
+// bounds and mask as bytes, the comparator marked as used. Nullopt when a
+// part is unknown.
+std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,
+                                  std::uint32_t comparator, int op);
+
+// The eight bytes of a 64-bit data register, byte 0 first.
+Json dataBytes(std::uint64_t value);
+
+std::string hex(std::uint64_t value);
+
+}  // namespace zynctl

@@ -1,0 +1,166 @@
+#include "tools/zynctl/explanation.h"
+
+#include "module_map/fields.h"
+#include "tools/zynctl/program_decoder.h"
+#include "tools/zynctl/register_catalog.h"
+
+namespace zynctl {
+namespace {
+
+bool wroteAt(const LoggedCall& call, std::uint32_t address) {
+    for (const LoggedWrite& write : call.writes) {
+        if (write.address == address) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool wrote(const LoggedCall& call, std::string_view name) {
+    return wroteAt(call, registerField(name, 0)->address);
+}
+
+// The LIN bus setup begins with this field; the CAN bus setup clears some
+// LIN evaluators too, but never touches it.
+constexpr std::uint32_t kLinSetupFirstField = module_map::field::LinPhraseHead.address;
+
+bool programsLin(const LoggedCall& call) {
+    return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, "TSLinPhrase0"));
+}
+
+// Every CAN program stops the machine first.
+bool programsCan(const LoggedCall& call) {
+    return call.entered && !programsLin(call) && wrote(call, "TriggerFsmControl");
+}
+
+// A LIN side the module has never been given: every LIN phrase register 0.
+bool linProgrammed(const RegisterImage& image) {
+    for (const char* name : {"TPLinOperator", "TPLinActionTriggerOut", "TPLinActionStopFsm"}) {
+        const auto value = image.named(name, 0);
+        if (value && *value != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool canProgrammed(const RegisterImage& image) {
+    for (std::uint32_t phrase = 0; phrase < 6; ++phrase) {
+        const auto value = image.named("TPCanOperator", phrase);
+        if (value && *value != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which program wrote the call, from what only it writes: the Advanced
+// program fills states 1 and 2, the Logical one the operators of phrases 1
+// and 2. A CAN program that failed in its bus setup shows no kind.
+std::string programKind(const LoggedCall& call) {
+    if (programsLin(call)) {
+        return "LIN";
+    }
+    if (!programsCan(call)) {
+        return "";
+    }
+    if (wroteAt(call, registerField("TSPhrase0", 1)->address)) {
+        return "Advanced";
+    }
+    if (wroteAt(call, registerField("TPCanOperator", 1)->address)) {
+        return "Logical";
+    }
+    return wrote(call, "TSPhrase0") ? "Normal" : "CAN";
+}
+
+Json callWrites(const LoggedCall& call) {
+    Json writes = Json::array();
+    for (const LoggedWrite& write : call.writes) {
+        writes.push_back(Json{{"field", describeAddress(write.address)},
+                              {"bits", write.width},
+                              {"value", write.value},
+                              {"line", write.line}});
+    }
+    return writes;
+}
+
+}  // namespace
+
+std::string jsonText(const Json& explanation) {
+    constexpr int kIndent = 2;
+    return explanation.dump(kIndent, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json explainModule(const ModuleReading& reading) {
+    Json explanation;
+    explanation["source"] = Json{{"kind", "module"}, {"failedReads", reading.failedReads}};
+    explanation["notes"] = Json::array();
+    if (reading.failedReads != 0) {
+        explanation["notes"].push_back(std::to_string(reading.failedReads) +
+                                       " reads failed; those registers show as unknown");
+    }
+    explanation["can"] = canProgrammed(reading.image) ? decodeCan(reading.image) : Json();
+    explanation["lin"] = linProgrammed(reading.image) ? decodeLin(reading.image) : Json();
+    return explanation;
+}
+
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file) {
+    Json explanation;
+    const std::string kind = programKind(call);
+    explanation["source"] = Json{{"kind", "log"},
+                                 {"file", file},
+                                 {"call", call.number},
+                                 {"calls", log.calls.size()},
+                                 {"firstLine", call.firstLine},
+                                 {"triggerMethod", call.entered},
+                                 {"program", kind.empty() ? Json() : Json(kind)},
+                                 {"connectStatus", call.connectStatus ? Json(*call.connectStatus) : Json()},
+                                 {"disconnectStatus",
+                                  call.disconnectStatus ? Json(*call.disconnectStatus) : Json()},
+                                 {"writes", call.writes.size()},
+                                 {"reads", call.reads}};
+    Json notes = Json::array();
+    if (log.endsMidLine) {
+        notes.push_back("the log ends in the middle of line " + std::to_string(log.lines) +
+                        ": the file was cut; that line is not replayed");
+    }
+    if (log.unrecognisedCount != 0) {
+        notes.push_back(std::to_string(log.unrecognisedCount) +
+                        " lines are no Vantrel log lines and were skipped (first at line " +
+                        std::to_string(log.unrecognisedLines.front()) + ")");
+    }
+    if (!call.connectStatus) {
+        notes.push_back("the call has no connect line");
+    } else if (*call.connectStatus != 0) {
+        notes.push_back("the link did not open (zynConnect returned " +
+                        std::to_string(*call.connectStatus) +
+                        "): none of this call's writes reached the module");
+    }
+    if (call.connectStatus && !call.disconnectStatus) {
+        notes.push_back(log.endsMidLine && &call == &log.calls.back()
+                            ? "the log ends before the call closed the link"
+                            : "the call did not close the link: a write failed (a trigger program "
+                              "that sees a failed write stops and leaves the link open) or the "
+                              "program failed; the log shows the values meant, not which write failed");
+    }
+    for (const std::string& error : call.errors) {
+        notes.push_back("error line: " + error);
+    }
+    const RegisterImage image = call.image();
+    const bool can = programsCan(call);
+    const bool lin = programsLin(call);
+    if (can) {
+        notes.push_back("the bus clocking written by the driver has no log lines: the rate and quanta "
+                        "are not known from a log");
+    }
+    if (!call.entered) {
+        notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
+        explanation["writes"] = callWrites(call);
+    }
+    explanation["notes"] = std::move(notes);
+    explanation["can"] = can ? decodeCan(image) : Json();
+    explanation["lin"] = lin ? decodeLin(image) : Json();
+    return explanation;
+}
+
+}  // namespace zynctl

@@ -1,0 +1,26 @@
+// The explanation document: where the registers came from, and the CAN and
+// LIN programs decoded from them. The text and DOT forms are drawn from it;
+// the JSON form is the document itself.
+#pragma once
+
+#include <string>
+
+#include "tools/zynctl/decode_support.h"
+#include "tools/zynctl/log_replay.h"
+#include "tools/zynctl/module_reader.h"
+
+namespace zynctl {
+
+// Both sides, as the module holds them now.
+Json explainModule(const ModuleReading& reading);
+
+// The call's writes alone: only the side the call programmed, with what a log
+// cannot show said plainly.
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file);
+
+std::string renderText(const Json& explanation);
+// The JSON form; text from a log that is no UTF-8 shows replacement characters.
+std::string jsonText(const Json& explanation);
+std::string renderDot(const Json& explanation);
+
+}  // namespace zynctl

@@ -1,0 +1,67 @@
+#include "tools/zynctl/module_reader.h"
+
+#include <cstdlib>
+
+#include "tools/zynctl/explained_registers.h"
+#include "tools/zynctl/module_link.h"
+#include "tools/zynctl/register_catalog.h"
+#include "zynlink/zynlink.h"
+
+namespace zynctl {
+namespace {
+
+constexpr std::uint32_t kTransferBits = 32;
+
+void readInto(ModuleReading& reading, std::uint32_t address, std::uint32_t width) {
+    std::uint32_t detail = 0;
+    std::uint32_t value = 0;
+    if (zynReadModeDataAlt(address, width, &detail, &value) == ZYN_OK) {
+        reading.image.set(address, width, value);
+    } else {
+        ++reading.failedReads;
+    }
+}
+
+}  // namespace
+
+ModuleReading readModule() {
+    ModuleReading reading;
+    ModuleLink link;
+    if (!link.open()) {
+        reading.failure = noModuleMessage();
+        return reading;
+    }
+    for (const ExplainedRegister& row : kExplainedRegisters) {
+        for (std::uint32_t instance = 0; instance < row.instances; ++instance) {
+            const auto where = registerField(row.name, instance);
+            if (!where) {
+                continue;
+            }
+            if (where->width <= kTransferBits) {
+                readInto(reading, where->address, where->width);
+            } else {
+                readInto(reading, where->address, kTransferBits);
+                readInto(reading, where->address + kTransferBits, where->width - kTransferBits);
+            }
+        }
+    }
+    for (const module_map::Field& field : kUnnamedFields) {
+        readInto(reading, field.address, field.width);
+    }
+    for (const module_map::Field& field : kLinTimingFields) {
+        readInto(reading, field.address, field.width);
+    }
+    return reading;
+}
+
+std::string noModuleMessage() {
+    const char* simulator = std::getenv("ZYN_SIMULATOR");
+    if (simulator != nullptr && *simulator != '\0') {
+        return std::string("no ZYN module: the simulated module at ") + simulator +
+               " (ZYN_SIMULATOR) did not answer";
+    }
+    return "no ZYN module on the USB link (libftdi1 found no FTDI device that opened; "
+           "set ZYN_SIMULATOR to a zynsim socket for the simulated module)";
+}
+
+}  // namespace zynctl

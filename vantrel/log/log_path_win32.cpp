@@ -1,0 +1,7 @@
+#include "vantrel/log/log_path.h"
+
+namespace vantrel {
+
+std::string defaultLogFilePath() { return std::string{kWindowsLogFilePath}; }
+
+}  // namespace vantrel
