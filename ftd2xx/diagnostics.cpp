@@ -12,7 +12,7 @@ namespace ftd2xx {
 
 bool diagnosticsEnabled() {
     static const bool enabled = [] {
-        const char* value = std::getenv(debugVariable);
+        const char* value = std::getenv(kDebugVariable);
         return value != nullptr && std::string_view{value} == "1";
     }();
     return enabled;

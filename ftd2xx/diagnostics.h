@@ -9,7 +9,7 @@
 
 namespace ftd2xx {
 
-inline constexpr const char* debugVariable = "ZYN_DEBUG";
+inline constexpr const char* kDebugVariable = "ZYN_DEBUG";
 
 // Read once per process, the first time it is asked.
 bool diagnosticsEnabled();

@@ -10,7 +10,7 @@
 namespace ftd2xx {
 
 std::unique_ptr<Transport> selectTransport() {
-    const char* socketPath = std::getenv(simulatorVariable);
+    const char* socketPath = std::getenv(kSimulatorVariable);
     if (socketPath != nullptr && *socketPath != '\0') {
         diagnostic(std::string{"transport: simulated module at "} + socketPath);
         return std::make_unique<SimulatorTransport>(std::string{socketPath});

@@ -19,7 +19,7 @@ public:
 }  // namespace
 
 std::unique_ptr<Transport> selectTransport() {
-    const char* address = std::getenv(simulatorVariable);
+    const char* address = std::getenv(kSimulatorVariable);
     if (address != nullptr && *address != '\0') {
         diagnostic(std::string{"transport: simulated module at "} + address);
         return std::make_unique<SimulatorTransport>(std::string{address});

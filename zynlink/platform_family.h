@@ -9,14 +9,14 @@ namespace zynlink {
 
 enum class PlatformFamily { windows9x, other };
 
-inline constexpr std::int32_t windows9xDeviceIndex = 1;
-inline constexpr std::int32_t defaultDeviceIndex = 0;
+inline constexpr std::int32_t kWindows9xDeviceIndex = 1;
+inline constexpr std::int32_t kDefaultDeviceIndex = 0;
 
 // Asks the operating system; one implementation per platform.
 PlatformFamily queryPlatformFamily() noexcept;
 
 constexpr std::int32_t deviceIndexFor(PlatformFamily family) noexcept {
-    return family == PlatformFamily::windows9x ? windows9xDeviceIndex : defaultDeviceIndex;
+    return family == PlatformFamily::windows9x ? kWindows9xDeviceIndex : kDefaultDeviceIndex;
 }
 
 }  // namespace zynlink

@@ -7,12 +7,12 @@ namespace {
 
 // The extended version record, and the basic one that systems before
 // Windows NT 4.0 SP6 and the 9x family before 98 take instead.
-constexpr DWORD extendedRecordSize = 156;
-constexpr DWORD basicRecordSize = 148;
-constexpr DWORD windows9xPlatformId = 1;
+constexpr DWORD kExtendedRecordSize = 156;
+constexpr DWORD kBasicRecordSize = 148;
+constexpr DWORD kWindows9xPlatformId = 1;
 
-static_assert(sizeof(OSVERSIONINFOEXA) == extendedRecordSize);
-static_assert(sizeof(OSVERSIONINFOA) == basicRecordSize);
+static_assert(sizeof(OSVERSIONINFOEXA) == kExtendedRecordSize);
+static_assert(sizeof(OSVERSIONINFOA) == kBasicRecordSize);
 
 }  // namespace
 
@@ -21,12 +21,12 @@ PlatformFamily queryPlatformFamily() noexcept {
     // extended record serves both queries, and reads platform 0 when both
     // fail.
     OSVERSIONINFOEXA version{};
-    version.dwOSVersionInfoSize = extendedRecordSize;
+    version.dwOSVersionInfoSize = kExtendedRecordSize;
     if (::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&version)) == FALSE) {
-        version.dwOSVersionInfoSize = basicRecordSize;
+        version.dwOSVersionInfoSize = kBasicRecordSize;
         static_cast<void>(::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&version)));
     }
-    return version.dwPlatformId == windows9xPlatformId ? PlatformFamily::windows9x : PlatformFamily::other;
+    return version.dwPlatformId == kWindows9xPlatformId ? PlatformFamily::windows9x : PlatformFamily::other;
 }
 
 }  // namespace zynlink

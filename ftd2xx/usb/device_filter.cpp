@@ -30,7 +30,7 @@ std::vector<std::string_view> fields(std::string_view text) {
 }
 
 ParsedFilter malformed(std::string_view text, const char* why) {
-    return ParsedFilter{std::nullopt, std::string{usbDeviceVariable} + "=" + std::string{text} + ": " + why};
+    return ParsedFilter{std::nullopt, std::string{kUsbDeviceVariable} + "=" + std::string{text} + ": " + why};
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 
 namespace ftd2xx {
 
-inline constexpr const char* usbDeviceVariable = "ZYN_USB_DEVICE";
-inline constexpr std::uint16_t ftdiVendorId = 0x0403;
+inline constexpr const char* kUsbDeviceVariable = "ZYN_USB_DEVICE";
+inline constexpr std::uint16_t kFtdiVendorId = 0x0403;
 
 struct DeviceFilter {
-    std::uint16_t vendor{ftdiVendorId};
+    std::uint16_t vendor{kFtdiVendorId};
     std::optional<std::uint16_t> product;  // any product when empty
     std::optional<std::string> serial;     // any serial number when empty
 

@@ -15,7 +15,7 @@ namespace ftd2xx {
 namespace {
 
 // The longest bulk transfer submitted at once.
-constexpr std::size_t longestTransfer = 64 * 1024;
+constexpr std::size_t kLongestTransfer = 64 * 1024;
 
 // libusb reads a timeout of 0 as "wait for ever".
 unsigned int libusbTimeout(std::chrono::milliseconds timeout) {
@@ -25,8 +25,8 @@ unsigned int libusbTimeout(std::chrono::milliseconds timeout) {
 }  // namespace
 
 FtdiDevice::FtdiDevice(FtdiContextPtr context, std::string label)
-    : context_{std::move(context)}, label_{std::move(label)}, packets_(longestTransfer) {
-    if (ftdi_set_latency_timer(context_.get(), static_cast<unsigned char>(latencyTimer.count())) < 0) {
+    : context_{std::move(context)}, label_{std::move(label)}, packets_(kLongestTransfer) {
+    if (ftdi_set_latency_timer(context_.get(), static_cast<unsigned char>(kLatencyTimer.count())) < 0) {
         // Replies then come late, but they come.
         diagnostic("usb: cannot set the latency timer of " + label_ + ": " + ftdi_get_error_string(context_.get()));
     }
@@ -89,7 +89,7 @@ FT_STATUS FtdiDevice::write(std::span<const std::uint8_t> bytes, std::uint32_t& 
     const Deadline deadline{timeouts_.write};
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const auto chunk = bytes.subspan(sent, std::min(bytes.size() - sent, longestTransfer));
+        const auto chunk = bytes.subspan(sent, std::min(bytes.size() - sent, kLongestTransfer));
         int transferred = 0;
         // libusb only reads the buffer of an OUT transfer.
         const int result = libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->in_ep),

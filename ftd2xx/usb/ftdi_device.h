@@ -20,7 +20,7 @@ namespace ftd2xx {
 // the same timing under either library; 1 ms would save one more millisecond
 // per read but doubles the status-only packets an idle chip sends while a
 // read waits.
-inline constexpr std::chrono::milliseconds latencyTimer{2};
+inline constexpr std::chrono::milliseconds kLatencyTimer{2};
 
 class FtdiDevice final : public Device {
 public:

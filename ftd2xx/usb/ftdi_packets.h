@@ -11,7 +11,7 @@
 
 namespace ftd2xx {
 
-inline constexpr std::size_t modemStatusBytes = 2;
+inline constexpr std::size_t kModemStatusBytes = 2;
 
 // The transfer length that can carry wanted data bytes in whole packets.
 std::size_t transferLengthFor(std::size_t wanted, std::size_t packetSize, std::size_t longest);

@@ -66,7 +66,7 @@ std::string readSerial(libusb_device* device, const libusb_device_descriptor& de
 }
 
 std::string configuredFilterText() {
-    const char* text = std::getenv(usbDeviceVariable);
+    const char* text = std::getenv(kUsbDeviceVariable);
     return text != nullptr ? text : "";
 }
 
@@ -115,7 +115,7 @@ UsbListing::UsbListing() {
         }
         const bool idsMatch = filter.matchesIds(descriptor.idVendor, descriptor.idProduct);
         // Other FTDI devices are only looked at closer for the diagnostics.
-        if (!idsMatch && (descriptor.idVendor != ftdiVendorId || !diagnosticsEnabled())) {
+        if (!idsMatch && (descriptor.idVendor != kFtdiVendorId || !diagnosticsEnabled())) {
             continue;
         }
         const Location location = locationOf(device);
@@ -124,7 +124,7 @@ UsbListing::UsbListing() {
         const std::string serial = serialNeeded ? readSerial(device, descriptor, serialKnown) : "not read";
         const std::string label = describe(descriptor, location, serial);
         if (!idsMatch || (filter.serial && (!serialKnown || serial != *filter.serial))) {
-            diagnostic("usb: skipped " + label + ": not " + usbDeviceVariable + "=" + filterText);
+            diagnostic("usb: skipped " + label + ": not " + kUsbDeviceVariable + "=" + filterText);
             continue;
         }
         diagnostic("usb: found " + label);

@@ -81,7 +81,7 @@ TEST(Ftd2xxPeerUser, ASimulatorOfAnotherUserIsRefused) {
     const test_support::TempDirectory directory{"zyn-peer"};
     const std::string path = directory.file("module.sock");
     ::setenv("ZYN_DEBUG", "1", 1);
-    ::setenv(ftd2xx::simulatorVariable, path.c_str(), 1);
+    ::setenv(ftd2xx::kSimulatorVariable, path.c_str(), 1);
     {
         const ForeignListener listener(path);
         ASSERT_TRUE(listener.listening());
@@ -99,7 +99,7 @@ TEST(Ftd2xxPeerUser, ASimulatorOfAnotherUserIsRefused) {
                 << said;
         }
     }
-    ::unsetenv(ftd2xx::simulatorVariable);
+    ::unsetenv(ftd2xx::kSimulatorVariable);
     ::unsetenv("ZYN_DEBUG");
 }
 

@@ -51,7 +51,7 @@ TEST_F(Ftd2xxSimulator, ListingCountsOneOnlyWhileSomethingAccepts) {
          }},
     };
     for (const Case& nothingListens : cases) {
-        ::setenv(ftd2xx::simulatorVariable, nothingListens.path().c_str(), 1);
+        ::setenv(ftd2xx::kSimulatorVariable, nothingListens.path().c_str(), 1);
         EXPECT_EQ(listedCount(), 0u) << nothingListens.what;
         FT_HANDLE unopened = nullptr;
         EXPECT_EQ(FT_Open(0, &unopened), FT_DEVICE_NOT_FOUND) << nothingListens.what;

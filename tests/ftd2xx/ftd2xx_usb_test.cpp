@@ -62,9 +62,9 @@ TEST_F(Ftd2xxUsb, ListingCountsEveryFtdiDeviceTheFilterAdmits) {
     EXPECT_EQ(listedCount(), 0u) << "nothing attached";
     plug();
     EXPECT_EQ(listedCount(), 1u) << "FT232H";
-    ::setenv(ftd2xx::simulatorVariable, "", 1);
+    ::setenv(ftd2xx::kSimulatorVariable, "", 1);
     EXPECT_EQ(listedCount(), 1u) << "an empty simulator path means USB";
-    ::unsetenv(ftd2xx::simulatorVariable);
+    ::unsetenv(ftd2xx::kSimulatorVariable);
     plug(emulated_ftdi::ft232r());
     plug(customProduct());
 
@@ -87,9 +87,9 @@ TEST_F(Ftd2xxUsb, ListingCountsEveryFtdiDeviceTheFilterAdmits) {
              Case{"0403:6014:FT5ZYN01:x", 0},
          }) {
         if (each.filter == nullptr) {
-            ::unsetenv(ftd2xx::usbDeviceVariable);
+            ::unsetenv(ftd2xx::kUsbDeviceVariable);
         } else {
-            ::setenv(ftd2xx::usbDeviceVariable, each.filter, 1);
+            ::setenv(ftd2xx::kUsbDeviceVariable, each.filter, 1);
         }
         EXPECT_EQ(listedCount(), each.count) << (each.filter != nullptr ? each.filter : "(unset)");
     }
@@ -113,7 +113,7 @@ TEST_F(Ftd2xxUsb, ListingIsInPortOrderWhateverTheOrderOfPlugging) {
 TEST_F(Ftd2xxUsb, FilterKeepsAnUnrelatedAdapterUntouched) {
     EmulatedFtdiChip& adapter = plug(emulated_ftdi::ft232r());
     EmulatedFtdiChip& module = plug();
-    ::setenv(ftd2xx::usbDeviceVariable, "FT5ZYN01", 1);
+    ::setenv(ftd2xx::kUsbDeviceVariable, "FT5ZYN01", 1);
     openDevice();
     EXPECT_TRUE(module.interfaceClaimed());
     EXPECT_FALSE(adapter.interfaceClaimed());

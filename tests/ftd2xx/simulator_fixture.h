@@ -14,12 +14,12 @@ namespace ftd2xx_test {
 
 class Ftd2xxSimulator : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv(ftd2xx::simulatorVariable, server.socketPath().c_str(), 1); }
+    void SetUp() override { ::setenv(ftd2xx::kSimulatorVariable, server.socketPath().c_str(), 1); }
     void TearDown() override {
         if (handle != nullptr) {
             FT_Close(handle);
         }
-        ::unsetenv(ftd2xx::simulatorVariable);
+        ::unsetenv(ftd2xx::kSimulatorVariable);
     }
 
     // Opens device 0 and takes the module's end of the connection.

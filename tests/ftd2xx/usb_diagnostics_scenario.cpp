@@ -22,12 +22,12 @@ int fail(const char* step) {
 
 int main(int, char** argv) {
     emulated_ftdi::runUnderUsbEmulation(argv);
-    ::unsetenv(ftd2xx::simulatorVariable);
+    ::unsetenv(ftd2xx::kSimulatorVariable);
     emulated_ftdi::UsbTestbed testbed;
     emulated_ftdi::EmulatedFtdiChip module{testbed};
     emulated_ftdi::EmulatedFtdiChip adapter{testbed, emulated_ftdi::ft232r()};
 
-    ::setenv(ftd2xx::usbDeviceVariable, "0403:6014", 1);
+    ::setenv(ftd2xx::kUsbDeviceVariable, "0403:6014", 1);
     std::uint32_t count = 0;
     if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK || count != 1) {
         return fail("listing");
@@ -46,7 +46,7 @@ int main(int, char** argv) {
     if (FT_Read(handle, buffer, sizeof buffer, &count) == FT_OK || FT_Close(handle) == FT_OK) {
         return fail("the pulled cable");
     }
-    ::setenv(ftd2xx::usbDeviceVariable, "0403:x", 1);
+    ::setenv(ftd2xx::kUsbDeviceVariable, "0403:x", 1);
     if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK || count != 0) {
         return fail("the malformed filter");
     }

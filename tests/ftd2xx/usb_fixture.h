@@ -19,15 +19,15 @@ namespace ftd2xx_test {
 class Ftd2xxUsb : public testing::Test {
 protected:
     Ftd2xxUsb() {
-        ::unsetenv(ftd2xx::simulatorVariable);
-        ::unsetenv(ftd2xx::usbDeviceVariable);
+        ::unsetenv(ftd2xx::kSimulatorVariable);
+        ::unsetenv(ftd2xx::kUsbDeviceVariable);
     }
 
     ~Ftd2xxUsb() override {
         if (handle != nullptr) {
             FT_Close(handle);
         }
-        ::unsetenv(ftd2xx::usbDeviceVariable);
+        ::unsetenv(ftd2xx::kUsbDeviceVariable);
     }
 
     static std::uint32_t listedCount() {

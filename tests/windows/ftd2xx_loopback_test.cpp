@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t kShortTimeoutMs = 50;
 constexpr std::uint32_t kReplyTimeoutMs = 2000;
 
-void setSimulator(const std::string& value) { _putenv_s(ftd2xx::simulatorVariable, value.c_str()); }
+void setSimulator(const std::string& value) { _putenv_s(ftd2xx::kSimulatorVariable, value.c_str()); }
 
 std::uint32_t listedCount() {
     std::uint32_t count = 0xFFFFFFFFu;

@@ -5,7 +5,7 @@
 namespace vantrel {
 namespace {
 
-constexpr int tmYearBase = 1900;
+constexpr int kTmYearBase = 1900;
 
 }  // namespace
 
@@ -15,7 +15,7 @@ bool currentLocalTime(std::tm& localTime) {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     localTime = std::tm{};
-    localTime.tm_year = now.wYear - tmYearBase;
+    localTime.tm_year = now.wYear - kTmYearBase;
     localTime.tm_mon = now.wMonth - 1;
     localTime.tm_mday = now.wDay;
     localTime.tm_wday = now.wDayOfWeek;

@@ -3,8 +3,9 @@
 namespace vantrel {
 
 std::mutex& nativeCallMutex() noexcept {
-    // Constant-initialised: usable before and after every other static.
-    static constinit std::mutex mutex;
+    // Made on first use (thread-safe). Not constinit: the mutex of mingw's
+    // posix thread model has no constant initialiser.
+    static std::mutex mutex;
     return mutex;
 }
 
