@@ -3,22 +3,22 @@
 #include <charconv>
 
 #include "tools/zynctl/register_catalog.h"
+#include "vantrel/log/log_texts.h"
 
 namespace zynctl {
 namespace {
 
-// The texts of the log lines, as the library writes them.
-constexpr std::string_view kEntering = "Entering ";
-constexpr std::string_view kConnect = "zynConnect(),RetVal = ";
-constexpr std::string_view kDisconnect = "zynDisconnect(),RetVal = ";
-constexpr std::string_view kWriteAddress = "\t\t\t,Addr =";
-constexpr std::string_view kWriteCount = " ,\t NB: ";
-constexpr std::string_view kWriteValue = ",\t val: ";
-constexpr std::string_view kReadAddress = "read,Addr =";
-constexpr std::string_view kReadCount = " , NB: ";
-constexpr std::string_view kReadValue = ", val: ";
-constexpr std::string_view kWideSummary = " ,Addr =";
-constexpr std::string_view kErrorMarker = ":: ERROR  >>";
+using vantrel::kConnectText;
+using vantrel::kDisconnectText;
+using vantrel::kEnteringText;
+using vantrel::kErrorMarker;
+using vantrel::kReadAddress;
+using vantrel::kReadCount;
+using vantrel::kReadValue;
+using vantrel::kSummaryAddress;
+using vantrel::kWriteBitsAddress;
+using vantrel::kWriteBitsCount;
+using vantrel::kWriteBitsValue;
 
 constexpr std::size_t kUnrecognisedKept = 5;
 
@@ -63,8 +63,8 @@ std::optional<LoggedWrite> writeLine(std::string_view line, std::size_t lineNumb
     std::int32_t address = 0;
     std::int32_t width = 0;
     std::uint32_t value = 0;
-    if (cursor.literal(kWriteAddress) && cursor.number(address) && cursor.literal(kWriteCount) &&
-        cursor.number(width) && cursor.literal(kWriteValue) && cursor.number(value) &&
+    if (cursor.literal(kWriteBitsAddress) && cursor.number(address) && cursor.literal(kWriteBitsCount) &&
+        cursor.number(width) && cursor.literal(kWriteBitsValue) && cursor.number(value) &&
         cursor.atEnd()) {
         return LoggedWrite{static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(width),
                            value, lineNumber};
@@ -85,7 +85,7 @@ bool readLine(std::string_view line) {
 // The summary line of a two-part write names the register; the two writes
 // that follow it carry the data, so the line itself adds nothing to replay.
 bool wideSummaryLine(std::string_view line) {
-    const std::size_t at = line.find(kWideSummary);
+    const std::size_t at = line.find(kSummaryAddress);
     return at != std::string_view::npos && at > 0 && line.find(" NB: ", at) != std::string_view::npos &&
            line.find("LSB: ", at) != std::string_view::npos &&
            line.find("MSB: ", at) != std::string_view::npos;
@@ -181,11 +181,11 @@ ParsedLog parseLog(std::string_view text) {
             break;  // a line cut short proves nothing; it is reported, not replayed
         }
         bool recognised = true;
-        if (line == kEntering) {
+        if (line == kEnteringText) {
             calls.entering(lineNumber);
-        } else if (const auto status = linkStatus(line, kConnect)) {
+        } else if (const auto status = linkStatus(line, kConnectText)) {
             calls.connect(lineNumber, *status);
-        } else if (const auto closed = linkStatus(line, kDisconnect)) {
+        } else if (const auto closed = linkStatus(line, kDisconnectText)) {
             calls.disconnect(lineNumber, *closed);
         } else if (const auto write = writeLine(line, lineNumber)) {
             calls.inCall(lineNumber).writes.push_back(*write);

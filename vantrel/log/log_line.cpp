@@ -2,11 +2,12 @@
 
 #include <array>
 
+#include "vantrel/log/log_texts.h"
+
 namespace vantrel {
 namespace {
 
 constexpr const char* kTimeStampFormat = "%d-%m-%Y, %H:%M:%S ";
-constexpr std::string_view kErrorMarker = ":: ERROR  >>";
 constexpr std::string_view kOriginSeparator = "::";
 constexpr std::string_view kLineEnd = "\r\n";
 

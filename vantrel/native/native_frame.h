@@ -31,13 +31,13 @@
 #include <string_view>
 #include <utility>
 
+#include "vantrel/log/log_texts.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 
 namespace vantrel::frame {
 
-inline constexpr std::string_view kEnteringText = "Entering ";
 inline constexpr std::string_view kUnknownErrorText = "UnknownError";
 // nStartFSM, nStopFSM and nStartLINFSM share one origin.
 inline constexpr std::string_view kRunControlOrigin = "startFSM";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vantrel/log/log_text.h"
+#include "vantrel/log/log_texts.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
@@ -14,8 +15,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::string_view kLinkLogOrigin = "zynWrite";
-constexpr std::string_view kConnectText = "zynConnect(),RetVal = ";
-constexpr std::string_view kDisconnectText = "zynDisconnect(),RetVal = ";
 
 void logLinkStatus(std::string_view text, std::int32_t status) {
     const LogText line = LogText() << text << static_cast<std::uint32_t>(status);

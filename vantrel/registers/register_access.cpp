@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "vantrel/log/log_text.h"
+#include "vantrel/log/log_texts.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
@@ -12,24 +13,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::string_view kLogOrigin = "zynWrite";
-
-// The log texts, filled with decimal numbers (%d signed, %u unsigned):
-//   writeBits          "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u"
-//   writeRegisterWide  "%s ,Addr =%d , NB: %d , LSB: %d , MSB: %d"
-//   writeRegister48    "%s ,Addr =%d , NB: %d, LSB: %d, MSB: %d"
-//   reads              "read,Addr =%d , NB: %d, val: %u"
-constexpr std::string_view kWriteBitsAddress = "\t\t\t,Addr =";
-constexpr std::string_view kWriteBitsCount = " ,\t NB: ";
-constexpr std::string_view kWriteBitsValue = ",\t val: ";
-constexpr std::string_view kSummaryAddress = " ,Addr =";
-constexpr std::string_view kSummaryCount = " , NB: ";
-constexpr std::string_view kWideLow = " , LSB: ";
-constexpr std::string_view kWideHigh = " , MSB: ";
-constexpr std::string_view kTimerLow = ", LSB: ";
-constexpr std::string_view kTimerHigh = ", MSB: ";
-constexpr std::string_view kReadAddress = "read,Addr =";
-constexpr std::string_view kReadCount = " , NB: ";
-constexpr std::string_view kReadValue = ", val: ";
 
 // A driver transfer moves at most 32 bits; wider registers go in two parts,
 // the second one 32 bits further up.
