@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -20,9 +20,7 @@ std::string scenarioOutput(bool debug) {
     const std::string command = std::string{"ZYN_DEBUG="} + (debug ? "1" : "0") + " '" + USB_DIAGNOSTICS_SCENARIO +
                                 "' 2>'" + output + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::stringstream text;
-    text << std::ifstream{output}.rdbuf();
-    return text.str();
+    return test_support::fileContents(output);
 }
 
 TEST(Ftd2xxUsbDiagnostics, GoToStandardErrorOnlyWhenAsked) {

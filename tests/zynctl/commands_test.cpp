@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/file_contents.h"
 #include "tests/zynctl/module_stack.h"
 
 namespace zynctl_test {
@@ -35,10 +35,7 @@ protected:
     }
 
     std::string readLog() const {
-        std::ifstream file(stack.logPath(), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return test_support::fileContents(stack.logPath());
     }
 
     std::string writeFile(const std::string& name, const std::string& text) const {
@@ -193,11 +190,9 @@ TEST_F(Commands, SvgIsDrawnByGraphviz) {
     const std::string svg = writeFile("program.svg", "");
     const ProgramRun run = stack.zynctl({"explain", "--svg", svg});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::ifstream file(svg);
-    std::ostringstream text;
-    text << file.rdbuf();
-    EXPECT_TRUE(contains(text.str(), "<svg")) << text.str().substr(0, 200);
-    EXPECT_TRUE(contains(text.str(), "identifier = 0x123 (operator 1)"));
+    const std::string picture = test_support::fileContents(svg);
+    EXPECT_TRUE(contains(picture, "<svg")) << picture.substr(0, 200);
+    EXPECT_TRUE(contains(picture, "identifier = 0x123 (operator 1)"));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/file_contents.h"
 #include "tests/zynctl/module_stack.h"
 
 namespace zynctl_test {
@@ -15,10 +15,7 @@ namespace {
 constexpr jint kIdentifier = 0x123;
 
 std::string golden(const std::string& name) {
-    std::ifstream file(std::string(ZYNCTL_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return test_support::fileContents(std::filesystem::path(ZYNCTL_GOLDEN_DIR) / name);
 }
 
 void expectGolden(const std::string& name, const std::string& output) {

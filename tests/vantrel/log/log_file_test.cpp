@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_directory.h"
 
 namespace vantrel {
@@ -24,12 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
+using test_support::fileContents;
 
 class LogFile : public testing::Test {
 protected:
@@ -106,9 +101,9 @@ TEST_F(LogFile, ALineTakenInPartIsCutBackOff) {
         EXPECT_FALSE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
         EXPECT_FALSE(appendToFile(path_, "zynDisconnect(),RetVal = 0\r\n"));
     }
-    EXPECT_EQ(contentsOf(path_), "Entering \r\n");
+    EXPECT_EQ(fileContents(path_), "Entering \r\n");
     ASSERT_TRUE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
-    EXPECT_EQ(contentsOf(path_), "Entering \r\nzynConnect(),RetVal = 0\r\n");
+    EXPECT_EQ(fileContents(path_), "Entering \r\nzynConnect(),RetVal = 0\r\n");
 }
 
 }  // namespace

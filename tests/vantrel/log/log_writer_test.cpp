@@ -8,9 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/full_match.h"
 #include "tests/support/temp_directory.h"
 
@@ -19,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
+using test_support::fileContents;
 
 // Each test writes into a fresh directory of its own and puts the library's
 // own path back afterwards.
@@ -50,12 +45,12 @@ TEST_F(LogWriter, AppendsOneLineForEveryCall) {
     logMessage("nNormalTriggerCondition", "Entering ", LogKind::plain);
     logMessage("zynWrite", "", LogKind::plain);
     logMessage("zynWrite", "zynConnect(),RetVal = 0", LogKind::plain);
-    EXPECT_EQ(contentsOf(file_), "Entering \r\n\r\nzynConnect(),RetVal = 0\r\n");
+    EXPECT_EQ(fileContents(file_), "Entering \r\n\r\nzynConnect(),RetVal = 0\r\n");
 }
 
 TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
     logMessage("nGetNumberOfQuanta", "UnknownError", LogKind::error);
-    EXPECT_THAT(contentsOf(file_),
+    EXPECT_THAT(fileContents(file_),
                 test_support::FullyMatches("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} "
                                       ":: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n"));
 }
@@ -63,7 +58,7 @@ TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
 TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
     std::ofstream(file_, std::ios::binary) << "earlier\r\n";
     logMessage("zynWrite", "later", LogKind::plain);
-    EXPECT_EQ(contentsOf(file_), "earlier\r\nlater\r\n");
+    EXPECT_EQ(fileContents(file_), "earlier\r\nlater\r\n");
 }
 
 #if !defined(_WIN32)
@@ -100,7 +95,7 @@ TEST_F(LogWriter, DeleteRemovesTheFileAndIgnoresAMissingOne) {
     deleteLogFile();
     EXPECT_FALSE(fs::exists(file_));
     logMessage("zynWrite", "new run", LogKind::plain);
-    EXPECT_EQ(contentsOf(file_), "new run\r\n");
+    EXPECT_EQ(fileContents(file_), "new run\r\n");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/d2xx_double.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/wire_bytes.h"
 #include "vantrel/log/log_writer.h"
@@ -64,10 +64,7 @@ protected:
     }
 
     std::string log() const {
-        std::ifstream in(directory_.path() / "Vantrel.log", std::ios::binary);
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        return contents.str();
+        return test_support::fileContents(directory_.path() / "Vantrel.log");
     }
 
     ModuleController controller_;
