@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tools/zynctl/html_page.h"
 #include "tools/zynctl/log_report.h"
@@ -105,11 +104,13 @@ int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& e
         err << "zynctl: cannot open the log " << options.logFile << '\n';
         return kFailed;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read straight into one string: a large log is not held twice.
+    std::string text(static_cast<std::size_t>(facts.st_size), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
     const LogFileFacts logFacts{options.logFile, static_cast<std::uintmax_t>(facts.st_size),
                                 utcTime(facts.st_mtim.tv_sec)};
-    const ReportBuild build = buildLogReport(text.str(), logFacts, drawSvg);
+    const ReportBuild build = buildLogReport(text, logFacts, drawSvg);
     if (!build.error.empty()) {
         err << "zynctl: " << build.error << "; no page written\n";
         return kFailed;
