@@ -1,6 +1,6 @@
 // zynctl report as a user runs it: the logs of the four trigger kinds made
-// by the shipped library, and a file that is no log, which leaves an
-// existing page as it was.
+// by the shipped library; a file that is no log, a missing one and a page
+// named like the log, each of which leaves every file as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,7 +82,11 @@ TEST_F(Report, ANonLogExitsOneAndLeavesThePageAlone) {
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    const ProgramRun overLog = stack.zynctl({"report", "--log", notLog, "-o", notLog});
+    EXPECT_EQ(overLog.exitCode, 1);
+    EXPECT_NE(overLog.err.find("would replace the log itself"), std::string::npos) << overLog.err;
     EXPECT_EQ(test_support::fileContents(page), "the earlier page");
+    EXPECT_EQ(test_support::fileContents(notLog), "Dear support,\nthe trigger never fired.\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 2);
     EXPECT_EQ(stack.zynctl({"report", "--log", notLog}).exitCode, 2);  // -o is required
 }

@@ -99,6 +99,13 @@ int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& e
         err << "zynctl: the log " << options.logFile << " is not a regular file\n";
         return kFailed;
     }
+    // The page must never take the place of the log it is made of.
+    struct stat pageFacts {};
+    if (::stat(options.pageFile.c_str(), &pageFacts) == 0 && pageFacts.st_dev == facts.st_dev &&
+        pageFacts.st_ino == facts.st_ino) {
+        err << "zynctl: the page " << options.pageFile << " would replace the log itself; name another file\n";
+        return kFailed;
+    }
     std::ifstream file(options.logFile, std::ios::binary);
     if (!file) {
         err << "zynctl: cannot open the log " << options.logFile << '\n';
