@@ -54,10 +54,11 @@ std::string onPath(const std::string& program) {
     return {};
 }
 
-// Runs a program with the given environment, its output into outFile;
-// its exit status, or -1 when it could not run or had to be stopped.
+// Runs a program in the directory with the given environment, its output
+// into outFile; its exit status, or -1 when it could not run or had to be
+// stopped.
 int run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-        const std::string& outFile) {
+        const std::string& directory, const std::string& outFile) {
     std::vector<std::string> args = arguments;
     std::vector<std::string> env = environment;
     std::vector<char*> argv;
@@ -76,6 +77,7 @@ int run(const std::vector<std::string>& arguments, const std::vector<std::string
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outFile + ".err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     // Its own process group, so that a browser that hangs goes with all its children.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -167,7 +169,7 @@ protected:
         }
         arguments.insert(arguments.end(), more.begin(), more.end());
         arguments.push_back("file://" + page);
-        return run(arguments, environment(), outFile);
+        return run(arguments, environment(), directory.path().string(), outFile);
     }
 
     std::string screenshot(const std::string& page, const std::string& name) const {
@@ -185,10 +187,13 @@ protected:
 };
 
 TEST_F(Browser, ShowsEveryCallAndAPicturePerProgram) {
+    // Named as a customer's log is, so that the page (and the README's
+    // picture of it) shows the name a support engineer sees.
+    std::filesystem::copy_file(ZYNCTL_LOGS_DIR "/demo-Vantrel.log", directory.path() / "Vantrel.log");
     const std::string page = directory.file("report.html");
     const std::string made = directory.file("zynctl.out");
-    ASSERT_EQ(run({ZYNCTL_PROGRAM, "report", "--log", ZYNCTL_LOGS_DIR "/demo-Vantrel.log", "-o", page},
-                  environment(), made),
+    ASSERT_EQ(run({ZYNCTL_PROGRAM, "report", "--log", "Vantrel.log", "-o", "report.html"}, environment(),
+                  directory.path().string(), made),
               0)
         << test_support::fileContents(made + ".err");
     const std::string html = test_support::fileContents(page);
