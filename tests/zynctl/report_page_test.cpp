@@ -163,7 +163,7 @@ TEST(ReportPage, AForeignOrEmptyFileGivesAnErrorAndNoPage) {
         std::string error;
     };
     for (const Case& c : {Case{"", "is not a Vantrel log"}, Case{"<html>\n<body>hello</body>\n</html>\n", "is not a Vantrel log"},
-                          Case{"Entering \r\nnoise\r\nnoise\r\nnoise\r\n", "is damaged: 3 of its 4 lines"}}) {
+                          Case{"Entering \r\nnoise\r\nnoise\r\nnoise\r\n", "badly damaged one: 3 of its 4 lines"}}) {
         const ReportBuild build = buildLogReport(c.text, kFacts, smallPicture);
         EXPECT_NE(build.error.find(c.error), std::string::npos) << build.error;
         EXPECT_TRUE(build.report.calls.empty());
