@@ -3,7 +3,8 @@
 # on sockets in a private temporary directory, runs the Java demo against it
 # (connect, identity, bus clocking, Normal, Advanced and LIN triggers, each
 # trigger explained by zynctl, the Advanced one also drawn as SVG next to the
-# log when Graphviz is installed) and stops zynsim again whatever happens.
+# log when Graphviz is installed), makes a page of the log with zynctl report
+# (BUILD_DIR/demo-output/report.html) and stops zynsim again whatever happens.
 #
 #   demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR
 #
@@ -141,5 +142,19 @@ wait "$java_pid" || status=$?
 java_pid=""
 if ((status != 0)); then
     echo "run-demo.sh: the demo did not give the expected results (exit status $status)" >&2
+fi
+
+# The demo's log as the page a support engineer would read: zynctl report
+# writes it whole or not at all. report_log names the log the page is made of.
+report_log="$log_dir/Vantrel.log"
+report_page="$build/demo-output/report.html"
+if [[ -f "$report_log" ]]; then
+    mkdir -p "$(dirname "$report_page")"
+    if "$zynctl" report --log "$report_log" -o "$report_page" >/dev/null; then
+        echo "demo: the log as a page: $report_page"
+    else
+        echo "run-demo.sh: zynctl report could not make a page of $report_log" >&2
+        ((status != 0)) || status=1
+    fi
 fi
 exit "$status"

@@ -91,12 +91,21 @@ bool wideSummaryLine(std::string_view line) {
            line.find("MSB: ", at) != std::string_view::npos;
 }
 
-std::optional<std::string> errorLine(std::string_view line) {
+struct ErrorLine {
+    std::string stamp;  // "dd-mm-yyyy, hh:mm:ss", or empty when the library had no local time
+    std::string text;   // "origin::text"
+};
+
+std::optional<ErrorLine> errorLine(std::string_view line) {
     const std::size_t at = line.find(kErrorMarker);
     if (at == std::string_view::npos) {
         return std::nullopt;
     }
-    return std::string(line.substr(at + kErrorMarker.size()));
+    std::string_view stamp = line.substr(0, at);
+    if (!stamp.empty() && stamp.back() == ' ') {
+        stamp.remove_suffix(1);  // the blank the stamp ends in
+    }
+    return ErrorLine{std::string(stamp), std::string(line.substr(at + kErrorMarker.size()))};
 }
 
 class CallSplitter {
@@ -115,6 +124,7 @@ public:
             call = &begin(line);
         }
         call->connectStatus = status;
+        call->linkStatuses.push_back({true, status, line});
         open_ = true;
     }
 
@@ -126,6 +136,7 @@ public:
             call = &begin(line);
         }
         call->disconnectStatus = status;
+        call->linkStatuses.push_back({false, status, line});
         open_ = false;
     }
 
@@ -192,7 +203,9 @@ ParsedLog parseLog(std::string_view text) {
         } else if (readLine(line)) {
             ++calls.inCall(lineNumber).reads;
         } else if (const auto error = errorLine(line)) {
-            calls.inCall(lineNumber).errors.push_back(*error);
+            LoggedCall& call = calls.inCall(lineNumber);
+            call.errors.push_back(error->text);
+            call.errorStamps.push_back(error->stamp);
         } else if (wideSummaryLine(line) || line.empty()) {
         } else {
             recognised = false;

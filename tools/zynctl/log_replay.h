@@ -20,15 +20,24 @@ struct LoggedWrite {
     std::size_t line;  // 1-based
 };
 
+// One opening or closing of the link, with the driver status it logged.
+struct LinkStatus {
+    bool connect;  // zynConnect; else zynDisconnect
+    std::uint32_t status;
+    std::size_t line;  // 1-based
+};
+
 struct LoggedCall {
     std::size_t number = 0;     // 1-based, in file order
     std::size_t firstLine = 0;  // 1-based
     bool entered = false;       // began with the "Entering " line of a trigger method
     std::optional<std::uint32_t> connectStatus;
     std::optional<std::uint32_t> disconnectStatus;
+    std::vector<LinkStatus> linkStatuses;  // every connect and disconnect line, in order
     std::vector<LoggedWrite> writes;
     std::size_t reads = 0;
     std::vector<std::string> errors;  // "origin::text" of its error lines
+    std::vector<std::string> errorStamps;  // the time stamp of each error line, as written
 
     RegisterImage image() const;
 };

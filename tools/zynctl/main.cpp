@@ -6,6 +6,7 @@
 
 #include "tools/zynctl/bench_commands.h"
 #include "tools/zynctl/explain_command.h"
+#include "tools/zynctl/report_command.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ const char* const kDescription =
     "  zynctl explain --format json       the same as a JSON document\n"
     "  zynctl explain --svg program.svg   also drawn by Graphviz\n"
     "  zynctl explain --log Vantrel.log   the last trigger program of a log\n"
+    "  zynctl report --log Vantrel.log -o report.html\n"
+    "                                     a log's calls and programs as one HTML page\n"
     "  zynctl info                        serial number, revisions, timers, counters\n"
     "  zynctl clocking 500000             set up the CAN bit clocking\n"
     "  zynctl start --lin                 start the LIN trigger state machine\n";
@@ -67,6 +70,16 @@ int main(int argc, char** argv) {
                      "Also draw the program as SVG into FILE with Graphviz (Debian package graphviz)")
         ->type_name("FILE");
 
+    zynctl::ReportOptions reportOptions;
+    auto* report = app.add_subcommand(
+        "report",
+        "Turn a Vantrel.log into one self-contained HTML page: every call with its result and driver "
+        "statuses, and each trigger program explained and drawn (by Graphviz, when installed)");
+    report->add_option("--log", reportOptions.logFile, "The log to read")->type_name("FILE")->required();
+    report->add_option("-o,--output", reportOptions.pageFile, "The page to write (replaced only when complete)")
+        ->type_name("PAGE.html")
+        ->required();
+
     auto* info = app.add_subcommand("info", "Show the module's serial number, revisions, timers and counters");
 
     std::uint32_t bitRate = 0;
@@ -92,6 +105,9 @@ int main(int argc, char** argv) {
     try {
         if (explain->parsed()) {
             return zynctl::explain(explainOptions, std::cout, std::cerr);
+        }
+        if (report->parsed()) {
+            return zynctl::writeReport(reportOptions, std::cout, std::cerr);
         }
         if (info->parsed()) {
             return zynctl::showInfo(std::cout, std::cerr);
