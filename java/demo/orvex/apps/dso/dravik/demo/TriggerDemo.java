@@ -310,7 +310,7 @@ public final class TriggerDemo {
             report.expectEqual("LIN timing " + (n + 1), LIN_TIMING[n], timing[n]);
         }
         report.expectEqual("LIN trigger machine run field", 1, linRun);
-        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20 (operator 7)"
+        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20"
                 + " -> fire the trigger output and stop");
     }
 
