@@ -35,6 +35,9 @@ TEST(CallSummary, MethodResultAndProgramFollowTheCallsLines) {
         {"zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n", "nGetNumberOfQuanta", "true", ""},
         {"zynConnect(),RetVal = 0\r\nread,Addr =48 , NB: 16, val: 4242\r\nzynDisconnect(),RetVal = 0\r\n",
          "nReadHardwareInfo", "4242", ""},
+        {"zynConnect(),RetVal = 0\r\nread,Addr =1136 , NB: 32, val: 376719\r\n"
+         "read,Addr =1168 , NB: 16, val: 2\r\nzynDisconnect(),RetVal = 0\r\n",
+         "nReadTimerCounterValue", "8590311311", ""},
         {"Entering \r\nzynConnect(),RetVal = 2\r\n", "a trigger method", "false", ""},
         {"Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
          "18-12-2026, 14:07:09 :: ERROR  >>nLogicalTriggerCondition::UnknownError\r\n",

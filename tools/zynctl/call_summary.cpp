@@ -109,8 +109,17 @@ CallSummary readOut(const LoggedCall& call) {
         summary.did += (&read == &call.reads.front() ? " " : ", ") + describeAddress(read.address) + " = " +
                        std::to_string(read.value);
     }
-    // A 48-bit timer arrives in two reads, which the log does not join.
-    summary.result = call.reads.size() == 1 ? std::to_string(call.reads.front().value) : "the values read";
+    // A 48-bit timer arrives in two reads, its low 32 bits first and then
+    // the rest from the 32 bits after; the method returns them joined.
+    constexpr std::uint32_t kLowHalfBits = 32;
+    if (call.reads.size() == 1) {
+        summary.result = std::to_string(call.reads.front().value);
+    } else if (call.reads.size() == 2 && call.reads[1].address == call.reads[0].address + kLowHalfBits) {
+        summary.result =
+            std::to_string((std::uint64_t{call.reads[1].value} << kLowHalfBits) | call.reads[0].value);
+    } else {
+        summary.result = "unknown";
+    }
     return summary;
 }
 

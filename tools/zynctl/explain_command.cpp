@@ -122,8 +122,8 @@ int listCalls(const std::string& logFile, std::ostream& out, std::ostream& err) 
     constexpr int kNumberWidth = 5;
     constexpr int kMethodWidth = 28;
     constexpr int kResultWidth = 16;
-    out << std::left << std::setw(kNumberWidth) << "call" << ' ' << std::setw(kNumberWidth) << "line" << ' '
-        << std::setw(kMethodWidth) << "method" << ' ' << std::setw(kResultWidth) << "result"
+    out << std::right << std::setw(kNumberWidth) << "call" << ' ' << std::setw(kNumberWidth) << "line" << ' '
+        << std::left << std::setw(kMethodWidth) << "method" << ' ' << std::setw(kResultWidth) << "result"
         << " trigger program\n";
     for (const LoggedCall& call : file.log.calls) {
         const CallSummary summary = summarizeCall(call);

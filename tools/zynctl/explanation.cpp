@@ -113,7 +113,9 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
                         "are not known from a log");
     }
     if (!call.entered) {
-        notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
+        if (!call.writes.empty()) {
+            notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
+        }
         explanation["writes"] = callWrites(call);
     }
     explanation["notes"] = std::move(notes);
