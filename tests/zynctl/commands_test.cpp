@@ -272,6 +272,33 @@ TEST_F(Commands, CallsListsEveryCallWithItsMethodAndProgram) {
     EXPECT_EQ(explainJson({"--log", stack.logPath(), "--call", "2"})["source"]["program"], "LIN");
 }
 
+// A long condition is broken into short lines, so that its box stays narrow
+// and inside its cluster, also on a phrase that stays in its state.
+TEST_F(Commands, PictureBreaksLongConditionsIntoShortLines) {
+    CanCondition condition;
+    condition.kind = 5;
+    condition.idEnabled = true;
+    condition.idValue1 = 0x123;
+    condition.dataValue1 = {1, 2, 3, 4, 5, 6, 7, 8};
+    condition.dataMask = {255, 255, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(stack.normal(condition, BusSettings{}));
+    const ProgramRun dot = stack.zynctl({"explain", "--format", "dot"});
+    ASSERT_EQ(dot.exitCode, 0) << dot.err;
+    const std::size_t box = dot.out.find("phrase 0: ");
+    ASSERT_NE(box, std::string::npos) << dot.out;
+    const std::string label = dot.out.substr(box, dot.out.find('"', box) - box);
+    EXPECT_TRUE(contains(label, "\\n")) << label;
+    std::size_t lineStart = 0;
+    for (std::size_t end = label.find("\\n"); lineStart < label.size();
+         lineStart = end + 2, end = label.find("\\n", lineStart)) {
+        const std::size_t length = (end == std::string::npos ? label.size() : end) - lineStart;
+        EXPECT_LE(length, 48u) << label;
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+}
+
 // The slots an Advanced program leaves unused are no phantom state in the
 // picture, unless asked for.
 TEST_F(Commands, PictureDrawsUnusedSlotsOnlyWhenAsked) {

@@ -12,7 +12,7 @@
 namespace zynctl {
 namespace {
 
-constexpr std::size_t kLabelLineLength = 48;  // a box's lines are broken after this many characters
+constexpr std::size_t kLabelLineLength = 48;  // the longest line of a box, in characters
 
 const char* const kLegend =
     "circle: a state; the arrow from the dot: the state the machine starts in\\l"
@@ -35,25 +35,26 @@ std::string dotString(const std::string& text) {
     return out + "\"";
 }
 
-// Breaks a line of ", "-separated words before it grows past the limit.
+// Breaks a label into lines of at most kLabelLineLength characters, between
+// words (a longer word keeps a line of its own), so that a box stays narrow.
 std::string wrapped(const std::string& text) {
     std::string out;
     std::size_t lineLength = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t end = text.find(", ", at);
-        end = end == std::string::npos ? text.size() : end + 2;
-        const std::string piece = text.substr(at, end - at);
-        if (lineLength != 0 && lineLength + piece.size() > kLabelLineLength) {
-            if (!out.empty() && out.back() == ' ') {
-                out.pop_back();
-            }
+        std::size_t end = text.find(' ', at);
+        end = end == std::string::npos ? text.size() : end;
+        const std::size_t wordLength = end - at;
+        if (lineLength != 0 && lineLength + 1 + wordLength > kLabelLineLength) {
             out += '\n';
             lineLength = 0;
+        } else if (lineLength != 0) {
+            out += ' ';
+            ++lineLength;
         }
-        out += piece;
-        lineLength += piece.size();
-        at = end;
+        out.append(text, at, wordLength);
+        lineLength += wordLength;
+        at = end == text.size() ? end : end + 1;
     }
     return out;
 }
