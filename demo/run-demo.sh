@@ -6,27 +6,27 @@
 # log when Graphviz is installed), makes a page of the log with zynctl report
 # (BUILD_DIR/demo-output/report.html) and stops zynsim again whatever happens.
 #
-#   demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR
+#   demo/run-demo.sh [--java JAVA] [--preload LIBS] BUILD_DIR
 #
 # BUILD_DIR is a configured and built tree: bin/zynsim, bin/zynctl,
 # lib/libVantrel.so and java/hwaccess_demo.jar come from there.
-#   --fresh-home  run with HOME set to a new, empty directory inside the
-#                 temporary one (so nothing of the user's home is touched)
 #   --java JAVA   the java launcher (default: $JAVA_HOME/bin/java, else java)
 #   --preload     LD_PRELOAD for the JVM, which a sanitized build needs
 # Ctrl-C (or SIGTERM) stops the demo and zynsim and removes the temporary
 # directory; the script then exits 130 (143).
-# The library logs to $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log but
-# does not create that directory: the demo creates it when it is missing.
+# The library logs to $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log, and
+# deletes that log when it is loaded. So the JVM runs with a HOME of its own
+# inside the temporary directory: demos run side by side, and the user's own
+# log is never touched. The demo's log is kept as
+# BUILD_DIR/demo-output/Vantrel.log.
 set -euo pipefail
 
 readonly ready_timeout_steps=100   # 0.1 s each: zynsim gets ten seconds to start
-usage="usage: demo/run-demo.sh [--fresh-home] [--java JAVA] [--preload LIBS] BUILD_DIR"
+usage="usage: demo/run-demo.sh [--java JAVA] [--preload LIBS] BUILD_DIR"
 
-fresh_home=no java="" preload="" build=""
+java="" preload="" build=""
 while (($#)); do
     case "$1" in
-        --fresh-home) fresh_home=yes; shift ;;
         --java) java="${2:?--java needs a program}"; shift 2 ;;
         --preload) preload="${2:?--preload needs a library list}"; shift 2 ;;
         -h|--help) echo "$usage"; exit 0 ;;
@@ -91,22 +91,19 @@ trap cleanup EXIT
 trap 'interrupted 130' INT
 trap 'interrupted 143' TERM
 
-if [[ "$fresh_home" == yes ]]; then
-    export HOME="$work/home"
-    mkdir "$HOME"
-fi
-if [[ -z "${HOME:-}" ]]; then
-    echo "run-demo.sh: HOME is not set: the library logs below it" >&2
-    exit 1
-fi
-log_dir="$HOME/OrvexApplications/DRAVIK/Temp"
-if [[ ! -d "$log_dir" ]]; then
-    mkdir -p "$log_dir"
-    echo "demo: created the log directory $log_dir (the library logs there but does not create it)"
-fi
+# The JVM's private home; the library logs below it but never creates the
+# log directory.
+demo_home="$work/home"
+log_dir="$demo_home/OrvexApplications/DRAVIK/Temp"
+mkdir -p "$log_dir"
+log_file="$log_dir/Vantrel.log"
+output_dir="$build/demo-output"
 
 module_socket="$work/module.sock"
 control_socket="$work/control.sock"
+# The file exists before zynsim starts, so that waiting for its ready line
+# never reads a file that is not there yet.
+: >"$work/zynsim.out"
 setsid "$zynsim" --socket "$module_socket" --control "$control_socket" >"$work/zynsim.out" 2>&1 &
 zynsim_pid=$!
 ready_line="zynsim: listening on $module_socket"
@@ -130,6 +127,7 @@ fi
 
 status=0
 (
+    export HOME="$demo_home"
     export ZYN_SIMULATOR="$module_socket"
     if [[ -n "$preload" ]]; then
         export LD_PRELOAD="$preload"
@@ -140,21 +138,42 @@ status=0
 java_pid=$!
 wait "$java_pid" || status=$?
 java_pid=""
+
+# keep_output <file> <name>: copies a file of the run into the build's
+# demo-output directory under a temporary name first, then renames it, so
+# that a reader (or a demo beside this one) never sees half a file.
+keep_output() {
+    local kept
+    mkdir -p "$output_dir"
+    kept="$(mktemp "$output_dir/.$2.XXXXXX")"
+    cp "$1" "$kept"
+    chmod 644 "$kept"
+    mv -f "$kept" "$output_dir/$2"
+    echo "demo: $3 kept as $output_dir/$2"
+}
+if [[ -f "$log_file" ]]; then
+    keep_output "$log_file" Vantrel.log "the log"
+else
+    echo "run-demo.sh: the library wrote no log at $log_file" >&2
+    ((status != 0)) || status=1
+fi
+if [[ -f "$log_dir/advanced-program.svg" ]]; then
+    keep_output "$log_dir/advanced-program.svg" advanced-program.svg "the Advanced program's picture"
+fi
+# The log as the page a support engineer would read, beside it: made from
+# this run's own log (a demo beside this one keeps its own), written by
+# zynctl report whole or not at all.
+if [[ -f "$log_file" ]]; then
+    if "$zynctl" report --log "$log_file" -o "$output_dir/report.html" >/dev/null; then
+        echo "demo: the log as a page: $output_dir/report.html"
+    else
+        echo "run-demo.sh: zynctl report could not make a page of $log_file" >&2
+        ((status != 0)) || status=1
+    fi
+fi
+
 if ((status != 0)); then
     echo "run-demo.sh: the demo did not give the expected results (exit status $status)" >&2
 fi
 
-# The demo's log as the page a support engineer would read: zynctl report
-# writes it whole or not at all. report_log names the log the page is made of.
-report_log="$log_dir/Vantrel.log"
-report_page="$build/demo-output/report.html"
-if [[ -f "$report_log" ]]; then
-    mkdir -p "$(dirname "$report_page")"
-    if "$zynctl" report --log "$report_log" -o "$report_page" >/dev/null; then
-        echo "demo: the log as a page: $report_page"
-    else
-        echo "run-demo.sh: zynctl report could not make a page of $report_log" >&2
-        ((status != 0)) || status=1
-    fi
-fi
 exit "$status"

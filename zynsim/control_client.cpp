@@ -101,7 +101,7 @@ bool responseOk(const nlohmann::json& response) {
 }
 
 int sendControlRequests(const std::string& controlPath, const std::vector<std::string>& requests,
-                        std::ostream& out, std::ostream& err) {
+                        std::ostream& out, std::ostream& err, bool pretty) {
     std::vector<std::string> lines;
     for (const std::string& request : requests) {
         const auto parsed = nlohmann::json::parse(request, nullptr, false);
@@ -121,8 +121,14 @@ int sendControlRequests(const std::string& controlPath, const std::vector<std::s
         if (!answer) {
             return kClientError;
         }
-        out << *answer << '\n';
-        if (!responseOk(nlohmann::json::parse(*answer, nullptr, false))) {
+        const auto response = nlohmann::json::parse(*answer, nullptr, false);
+        constexpr int kIndent = 2;
+        if (pretty && !response.is_discarded()) {
+            out << response.dump(kIndent, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        } else {
+            out << *answer << '\n';
+        }
+        if (!responseOk(response)) {
             result = kClientRequestFailed;
         }
     }

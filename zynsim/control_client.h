@@ -43,9 +43,9 @@ private:
 // True for a response object with "ok": true.
 bool responseOk(const nlohmann::json& response);
 
-// Sends each request in order and prints its response line to out; reasons
-// for failing go to err.
+// Sends each request in order and prints its response line to out, or with
+// pretty the response as indented JSON; reasons for failing go to err.
 int sendControlRequests(const std::string& controlPath, const std::vector<std::string>& requests,
-                        std::ostream& out, std::ostream& err);
+                        std::ostream& out, std::ostream& err, bool pretty = false);
 
 }  // namespace zynsim

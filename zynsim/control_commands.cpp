@@ -19,9 +19,11 @@ strings such as "0x800440"):
   write              set a field of the register space directly
                      {"cmd":"write","address":"0x800440","width":8,"value":20}
   requests           the requests received, decoded, oldest first (for a
-                     read, bitCount is the count field and value the
-                     snapshot flag), each with its "number" (from 1 at
-                     power-on) and "time" (microseconds since power-on);
+                     read, bitCount is the count field, value the
+                     snapshot flag and "returned" the first 64 bits the
+                     module answered, the aligned word lowest), each with
+                     its "number" (from 1 at power-on) and "time"
+                     (microseconds since power-on);
                      a request that starts at a named register also
                      carries its "register" and "instance"; with "after",
                      only those numbered above it
@@ -194,6 +196,9 @@ json ControlCommands::listRequests(const json& request) {
         json described = describe(history[index]);
         described["number"] = model_.requestNumber(index);
         described["time"] = model_.requestTime(index);
+        if (history[index].command == wire::Command::read) {
+            described["returned"] = model_.requestReturned(index);
+        }
         list.push_back(std::move(described));
     }
     json response = ok();

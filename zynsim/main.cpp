@@ -35,10 +35,12 @@ const std::string kDescription =
     "  zynsim --socket \"$zyn/module\" --control \"$zyn/control\"\n"
     "\n"
     "Client mode (--control with --send, requests or watch): talks to a running\n"
-    "zynsim. --send sends each request and prints each response line;\n"
+    "zynsim. --send sends each request and prints each response line (with\n"
+    "--pretty as indented JSON);\n"
     "requests prints what the module was told, watch prints it as it arrives,\n"
     "one request a line, until Ctrl-C.\n"
     "  zynsim --control \"$zyn/control\" --send '{\"cmd\":\"read\",\"address\":\"0x100\",\"width\":1}'\n"
+    "  zynsim --control \"$zyn/control\" --send '{\"cmd\":\"status\"}' --pretty\n"
     "  zynsim --control \"$zyn/control\" requests --pretty\n"
     "  zynsim --control \"$zyn/control\" watch\n"
     "\n"
@@ -59,7 +61,7 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
         extras.insert(extras.end(), more.begin(), more.end());
     }
     for (const std::string& extra : extras) {
-        if (const auto nearest = zynsim::nearestName(extra, kKnownNames)) {
+        if (const auto nearest = zynsim::nearestName(extra, kKnownNames); nearest && *nearest != extra) {
             std::cerr << "zynsim: '" << extra << "': did you mean '" << *nearest << "'?\n";
         }
     }
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     std::string loopbackAddress;
     std::vector<std::string> sends;
     bool pretty = false;
+    bool sendPretty = false;
     auto* socketOption =
         app.add_option("--socket", socketPath, "Serve mode: the module's socket, which the D2XX stand-in connects to")
             ->type_name("PATH");
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
                            ->type_name("JSON")
                            ->needs(controlOption)
                            ->excludes(socketOption);
+    app.add_flag("--pretty", sendPretty, "With --send: print each response as indented JSON")->needs(sendOption);
     auto* requests = app.add_subcommand("requests", "Client mode: print the requests the module received");
     requests->add_flag("--pretty", pretty,
                        "One request a line: time since power-on, W/R, address, bit count, value, register");
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
         return zynsim::watchRequests(controlPath, std::cout, std::cerr);
     }
     if (!sends.empty()) {
-        return zynsim::sendControlRequests(controlPath, sends, std::cout, std::cerr);
+        return zynsim::sendControlRequests(controlPath, sends, std::cout, std::cerr, sendPretty);
     }
     if (socketPath.empty()) {
         std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"

@@ -97,9 +97,11 @@ void ModuleModel::record(const Request& request) {
     if (history_.size() == kHistoryLimit) {
         history_.pop_front();
         historyTimes_.pop_front();
+        historyReturned_.pop_front();
     }
     history_.push_back(request);
     historyTimes_.push_back(clock_() - powerOnAt_);
+    historyReturned_.push_back(0);
 }
 
 void ModuleModel::applyWrite(const Request& request, std::span<const std::uint16_t> words) {
@@ -125,10 +127,17 @@ void ModuleModel::answerRead(const Request& request, std::vector<std::uint8_t>& 
     encoder.putLong(request.bitCount);
     encoder.putLong(static_cast<std::uint32_t>(request.value));
     const std::uint32_t firstWord = RegisterSpace::wordIndex(request.address & kAlignMask);
+    constexpr std::uint32_t kRememberedWords = 64 / kWordBits;
+    std::uint64_t returned = 0;
     for (std::uint32_t k = 0; k < span; ++k) {
         // The aligned words wrap around at the end of the address space.
-        encoder.putWord(wordAt((firstWord + k) & RegisterSpace::kLastWordIndex));
+        const std::uint16_t word = wordAt((firstWord + k) & RegisterSpace::kLastWordIndex);
+        encoder.putWord(word);
+        if (k < kRememberedWords) {
+            returned |= std::uint64_t{word} << (k * kWordBits);
+        }
     }
+    historyReturned_.back() = returned;  // record() came first
     ++repliesSent_;
     if (faults_.applyTo(message)) {
         reply.insert(reply.end(), message.begin(), message.end());

@@ -54,12 +54,16 @@ public:
     // its number: requests count from 1 at power-on, and forgetting or
     // dropping them from the history does not renumber the others.
     std::uint64_t requestTime(std::size_t index) const { return historyTimes_[index]; }
+    // What the read requests()[index] returned: its first 64 bits, the
+    // aligned word at the lowest bits; 0 for a write.
+    std::uint64_t requestReturned(std::size_t index) const { return historyReturned_[index]; }
     std::uint64_t requestNumber(std::size_t index) const {
         return requestsDecoded_ - history_.size() + 1 + index;
     }
     void clearRequests() {
         history_.clear();
         historyTimes_.clear();
+        historyReturned_.clear();
     }
     std::uint64_t requestsDecoded() const { return requestsDecoded_; }
     std::uint64_t repliesSent() const { return repliesSent_; }
@@ -88,6 +92,7 @@ private:
     Faults faults_;
     std::deque<Request> history_;
     std::deque<std::uint64_t> historyTimes_;
+    std::deque<std::uint64_t> historyReturned_;
     std::uint64_t requestsDecoded_ = 0;
     std::uint64_t repliesSent_ = 0;
 };

@@ -51,12 +51,19 @@ std::optional<json> askOk(ControlConnection& connection, const json& request, st
 
 }  // namespace
 
+const char* const kRequestHeader =
+    "(time since power-on, s)  W/R  address  bits  value written or read  register[instance]";
+
 std::string requestLine(const json& described) {
     const std::uint64_t time = unsignedField(described, "time");
     const std::uint64_t bitCount = unsignedField(described, "bitCount");
     const std::uint64_t value = unsignedField(described, "value");
     const bool write = textField(described, "command") == "write";
-    const std::string shown = write ? writtenValue(value, bitCount) : "snapshot=" + std::to_string(value);
+    // A read shows what the module answered; its snapshot flag only when set.
+    std::string shown = writtenValue(write ? value : unsignedField(described, "returned"), bitCount);
+    if (!write && value != 0) {
+        shown += " snapshot=" + std::to_string(value);
+    }
     char head[96];
     std::snprintf(head, sizeof(head), "(%4" PRIu64 ".%06" PRIu64 ")  %c  0x%06" PRIX64 "  %3" PRIu64 "  %-*s",
                   time / kMicrosecondsPerSecond, time % kMicrosecondsPerSecond, write ? 'W' : 'R',
@@ -83,7 +90,13 @@ int printRequests(const std::string& controlPath, bool pretty, std::ostream& out
     if (!response) {
         return kClientError;
     }
-    for (const json& described : response->value("requests", json::array())) {
+    const json requests = response->value("requests", json::array());
+    if (requests.empty()) {
+        out << "no requests\n";
+    } else {
+        out << kRequestHeader << '\n';
+    }
+    for (const json& described : requests) {
         out << requestLine(described) << '\n';
     }
     out.flush();
@@ -103,6 +116,7 @@ int watchRequests(const std::string& controlPath, std::ostream& out, std::ostrea
     }
     std::uint64_t seen = unsignedField(*status, "requestsDecoded");
     err << "zynsim: watching the requests to the module at " << controlPath << "; Ctrl-C ends\n";
+    out << kRequestHeader << std::endl;
     for (;;) {
         pollfd watched{stop.fd(), POLLIN, 0};
         if (::poll(&watched, 1, kPollIntervalMs) > 0 && stop.stopRequested()) {

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "tests/support/file_contents.h"
 #include "tests/zynctl/module_stack.h"
@@ -20,6 +24,16 @@ constexpr std::uint32_t kSerialNumberAddress = 0x30;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The y coordinate of the SVG text element that reads title.
+double titleHeight(const std::string& svg, const std::string& title) {
+    const std::size_t text = svg.find(">" + title + "</text>");
+    if (text == std::string::npos) {
+        return -1;
+    }
+    const std::size_t y = svg.rfind(" y=\"", text);
+    return y == std::string::npos ? -1 : std::stod(svg.substr(y + 4));
 }
 
 class Commands : public testing::Test {
@@ -176,23 +190,150 @@ TEST_F(Commands, WhatIsNoLogIsRefusedClearly) {
     const ProgramRun refused = stack.zynctl({"explain", "--log", notALog});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "zynctl: " + notALog + " is not a Vantrel log: none of its 2 lines is a line the library writes\n");
-    const ProgramRun missing = stack.zynctl({"explain", "--log", notALog + ".gone"});
+    // A relative name that does not exist: the system's reason, and where the library logs.
+    const ProgramRun missing = stack.zynctl({"explain", "--log", "Vantrel.log.gone"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "zynctl: cannot open the log " + notALog + ".gone\n");
+    EXPECT_EQ(missing.err, "zynctl: cannot open the log Vantrel.log.gone: No such file or directory (the "
+                           "library writes its log to " + stack.logPath() + ")\n");
     EXPECT_EQ(stack.zynctl({"explain", "--call", "2"}).exitCode, 2);  // --call needs --log
+}
+
+// Neither a FIFO without a writer nor a device that never ends holds zynctl:
+// only a regular file is read.
+TEST_F(Commands, LogThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string directory = std::filesystem::path(stack.logPath()).parent_path();
+    const std::string fifo = directory + "/log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    for (const Case& c : {Case{fifo, "a FIFO"}, Case{"/dev/zero", "a device"}, Case{directory, "a directory"}}) {
+        for (const char* command : {"explain", "calls"}) {
+            const ProgramRun run = stack.zynctl({command, "--log", c.path});
+            EXPECT_EQ(run.exitCode, 1) << command << ' ' << c.path;
+            EXPECT_EQ(run.err, "zynctl: " + c.path + " is " + c.kind + ", not a log file\n") << command;
+        }
+    }
+    std::filesystem::remove(fifo);
+}
+
+TEST_F(Commands, CommandLineMistakesAreUsageErrorsThatSayWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const std::string log = writeFile("some.log", "zynConnect(),RetVal = 0\r\n");
+    for (const Case& c : {
+             Case{{"explian"}, "zynctl: unknown command 'explian'\nzynctl: 'explian': did you mean 'explain'?\n"},
+             Case{{"explain", "--lgo", log}, "zynctl: '--lgo': did you mean '--log'?\n"},
+             Case{{"explain", "--svg", ""}, "zynctl: --svg: needs a file name, not an empty one\n"},
+             Case{{"calls", "--log", ""}, "zynctl: --log: needs a file name, not an empty one\n"},
+             Case{{"explain", "--log", log, "--call", "0"},
+                  "zynctl: --call: the call number must be a whole number from 1 to 18446744073709551615, "
+                  "not '0'\n"},
+             Case{{"explain", "--log", log, "--call", "2.5"}, "a whole number from 1 to"},
+             Case{{"calls"}, "zynctl: --log is required\n"},
+         }) {
+        const ProgramRun run = stack.zynctl(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments[0];
+        EXPECT_TRUE(contains(run.err, c.said)) << run.err;
+        EXPECT_TRUE(run.err.starts_with("zynctl: ")) << run.err;
+    }
+    const ProgramRun version = stack.zynctl({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("zynctl ")) << version.out;
+}
+
+TEST_F(Commands, CallsListsEveryCallWithItsMethodAndProgram) {
+    ASSERT_TRUE(programNormal());
+    LinProgram lin;
+    ASSERT_TRUE(stack.lin(lin));
+    ASSERT_TRUE(stack.startFsm());
+    const ProgramRun run = stack.zynctl({"calls", "--log", stack.logPath()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        rows.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    ASSERT_EQ(rows.size(), 4u) << run.out;
+    EXPECT_EQ(rows[0].front(), "call");
+    const std::vector<std::vector<std::string>> expected{
+        {"1", "1", "nNormalTriggerCondition", "true", "Normal"},
+        {"2", rows[2][1], "nLINTriggerCondition", "true", "LIN"},
+        {"3", rows[3][1], "nStartFSM", "or", "nStopFSM", "true", "none"},
+    };
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(rows[k + 1], expected[k]) << run.out;
+    }
+    // The numbers are those explain --call takes.
+    EXPECT_EQ(explainJson({"--log", stack.logPath(), "--call", "2"})["source"]["program"], "LIN");
+}
+
+// A long condition is broken into short lines, so that its box stays narrow
+// and inside its cluster, also on a phrase that stays in its state.
+TEST_F(Commands, PictureBreaksLongConditionsIntoShortLines) {
+    CanCondition condition;
+    condition.kind = 5;
+    condition.idEnabled = true;
+    condition.idValue1 = 0x123;
+    condition.dataValue1 = {1, 2, 3, 4, 5, 6, 7, 8};
+    condition.dataMask = {255, 255, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(stack.normal(condition, BusSettings{}));
+    const ProgramRun dot = stack.zynctl({"explain", "--format", "dot"});
+    ASSERT_EQ(dot.exitCode, 0) << dot.err;
+    const std::size_t box = dot.out.find("phrase 0: ");
+    ASSERT_NE(box, std::string::npos) << dot.out;
+    const std::string label = dot.out.substr(box, dot.out.find('"', box) - box);
+    EXPECT_TRUE(contains(label, "\\n")) << label;
+    std::size_t lineStart = 0;
+    for (std::size_t end = label.find("\\n"); lineStart < label.size();
+         lineStart = end + 2, end = label.find("\\n", lineStart)) {
+        const std::size_t length = (end == std::string::npos ? label.size() : end) - lineStart;
+        EXPECT_LE(length, 48u) << label;
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+}
+
+// The slots an Advanced program leaves unused are no phantom state in the
+// picture, unless asked for.
+TEST_F(Commands, PictureDrawsUnusedSlotsOnlyWhenAsked) {
+    std::array<AdvancedPhrase, 6> phrases;
+    phrases[0].condition.kind = 2;
+    phrases[0].condition.idEnabled = true;
+    phrases[0].condition.idValue1 = 0x123;
+    phrases[0].actions = {0, 14, 14};
+    ASSERT_TRUE(stack.advanced(phrases, BusSettings{}));
+    const ProgramRun plain = stack.zynctl({"explain", "--format", "dot"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_FALSE(contains(plain.out, "can_state2")) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "no condition enabled")) << plain.out;
+    EXPECT_TRUE(contains(plain.out, "can_start -> can_state0;")) << plain.out;
+    const ProgramRun all = stack.zynctl({"explain", "--format", "dot", "--all-slots"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_TRUE(contains(all.out, "can_state2 [label=\"state 2\", style=dashed]")) << all.out;
+    EXPECT_TRUE(contains(all.out, "phrase 4: no condition enabled")) << all.out;
 }
 
 TEST_F(Commands, SvgIsDrawnByGraphviz) {
     if (std::system("command -v dot >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "Graphviz is not installed";
     }
+    LinProgram lin;
+    ASSERT_TRUE(stack.lin(lin));
     ASSERT_TRUE(programNormal());
     const std::string svg = writeFile("program.svg", "");
     const ProgramRun run = stack.zynctl({"explain", "--svg", svg});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string picture = test_support::fileContents(svg);
     EXPECT_TRUE(contains(picture, "<svg")) << picture.substr(0, 200);
-    EXPECT_TRUE(contains(picture, "identifier = 0x123 (operator 1)"));
+    EXPECT_TRUE(contains(picture, "identifier = 0x123"));
+    // CAN above LIN, as the text has them: SVG's y grows downwards.
+    EXPECT_LT(titleHeight(picture, "CAN"), titleHeight(picture, "LIN")) << picture;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(LogReplay, SplitsCallsAtEntryAndConnectLines) {
     ASSERT_EQ(log.calls.size(), 3u);  // the restart's leading close begins its call
     EXPECT_TRUE(log.calls[0].entered);
     EXPECT_EQ(log.calls[0].writes.size(), 6u);  // the wide summary line adds no write
-    EXPECT_EQ(log.calls[0].reads, 1u);
+    EXPECT_EQ(log.calls[0].reads.size(), 1u);
     EXPECT_EQ(log.calls[1].writes.size(), 2u);
     EXPECT_EQ(log.calls[1].firstLine, 12u);
     EXPECT_FALSE(log.calls[1].entered);

@@ -30,6 +30,7 @@
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
+#include "zynsim/request_view.h"
 #include "zynsim/sim_server.h"
 #include "zynsim/unix_socket.h"
 
@@ -132,7 +133,8 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     EXPECT_EQ(requests[0], (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24},
                                  {"value", 0xABCDEF}, {"number", 1}}));
     EXPECT_EQ(requests[1],
-              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}, {"number", 2}}));
+              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}, {"number", 2},
+                    {"returned", 0x00ABCDEF}}));  // what the read returned, the lower word lowest
     // Only the later ones, for a reader that has seen the first.
     const json later = control({{"cmd", "requests"}, {"after", 1}})["requests"];
     ASSERT_EQ(later.size(), 1U);
@@ -494,6 +496,7 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
         {{"--sokcet", "x"}, "did you mean '--socket'?"},
         {{"--control", "x", "wacth"}, "did you mean 'watch'?"},
         {{"--control", "x", "requests", "--prety"}, "did you mean '--pretty'?"},
+        {{"--control", "x", "--send", "{}", "--prety"}, "did you mean '--pretty'?"},
         {{"--socket"}, "--socket"},
     };
     for (const auto& mistake : mistakes) {
@@ -507,6 +510,15 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
 
 TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
     auto server = start();
+    ZynsimProcess none({"--control", controlPath, "requests", "--pretty"});
+    EXPECT_EQ(none.exitCode(), 0);
+    EXPECT_EQ(none.allOutput(), "no requests\n");
+
+    constexpr std::uint32_t kSerialNumber = 0x1092;
+    ZynsimProcess poke({"--control", controlPath, "--pretty", "--send",
+                        R"({"cmd":"write","address":"0x30","width":16,"value":)" + std::to_string(kSerialNumber) + "}"});
+    EXPECT_EQ(poke.exitCode(), 0);
+    EXPECT_EQ(poke.allOutput(), "{\n  \"ok\": true\n}\n");  // --send --pretty: indented JSON
     const UniqueFd link = zynsim::connectUnix(modulePath);
     sendBytes(link, zynsim_test::writeRequest(0x800244, 2, 1U));
     sendBytes(link, zynsim_test::readRequest(0x30, 16));
@@ -515,10 +527,14 @@ TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
     ZynsimProcess pretty({"--control", controlPath, "requests", "--pretty"});
     EXPECT_EQ(pretty.exitCode(), 0);
     const std::string lines = pretty.allOutput();
-    // The time varies; the rest of each line is fixed.
-    const auto second = lines.find('\n') + 1;
-    EXPECT_EQ(lines.substr(lines.find(')'), second - lines.find(')')), ")  W  0x800244    2  0x1\n") << lines;
-    EXPECT_EQ(lines.substr(lines.find(')', second)), ")  R  0x000030   16  snapshot=1          HardwareSerialNum[0]\n")
+    // A header names the columns; the time varies, the rest of each line is fixed.
+    const auto first = lines.find('\n') + 1;
+    const auto second = lines.find('\n', first) + 1;
+    EXPECT_EQ(lines.substr(0, first), std::string(zynsim::kRequestHeader) + "\n") << lines;
+    EXPECT_EQ(lines.substr(lines.find(')', first), second - lines.find(')', first)), ")  W  0x800244    2  0x1\n")
+        << lines;
+    // A read shows the value it returned, and its snapshot flag.
+    EXPECT_EQ(lines.substr(lines.find(')', second)), ")  R  0x000030   16  0x1092 snapshot=1   HardwareSerialNum[0]\n")
         << lines;
 
     // The watcher shows only what arrives after it starts: writes go on
@@ -531,6 +547,7 @@ TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kWriteIntervalMs));
         }
     });
+    EXPECT_TRUE(watch.waitForLine(zynsim::kRequestHeader));
     EXPECT_TRUE(watch.waitForLine("("));
     shown = true;
     writer.join();

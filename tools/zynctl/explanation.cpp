@@ -1,37 +1,11 @@
 #include "tools/zynctl/explanation.h"
 
-#include "module_map/fields.h"
+#include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/program_decoder.h"
 #include "tools/zynctl/register_catalog.h"
 
 namespace zynctl {
 namespace {
-
-bool wroteAt(const LoggedCall& call, std::uint32_t address) {
-    for (const LoggedWrite& write : call.writes) {
-        if (write.address == address) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool wrote(const LoggedCall& call, std::string_view name) {
-    return wroteAt(call, registerField(name, 0)->address);
-}
-
-// The LIN bus setup begins with this field; the CAN bus setup clears some
-// LIN evaluators too, but never touches it.
-constexpr std::uint32_t kLinSetupFirstField = module_map::field::LinPhraseHead.address;
-
-bool programsLin(const LoggedCall& call) {
-    return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, "TSLinPhrase0"));
-}
-
-// Every CAN program stops the machine first.
-bool programsCan(const LoggedCall& call) {
-    return call.entered && !programsLin(call) && wrote(call, "TriggerFsmControl");
-}
 
 // A LIN side the module has never been given: every LIN phrase register 0.
 bool linProgrammed(const RegisterImage& image) {
@@ -52,25 +26,6 @@ bool canProgrammed(const RegisterImage& image) {
         }
     }
     return false;
-}
-
-// Which program wrote the call, from what only it writes: the Advanced
-// program fills states 1 and 2, the Logical one the operators of phrases 1
-// and 2. A CAN program that failed in its bus setup shows no kind.
-std::string programKind(const LoggedCall& call) {
-    if (programsLin(call)) {
-        return "LIN";
-    }
-    if (!programsCan(call)) {
-        return "";
-    }
-    if (wroteAt(call, registerField("TSPhrase0", 1)->address)) {
-        return "Advanced";
-    }
-    if (wroteAt(call, registerField("TPCanOperator", 1)->address)) {
-        return "Logical";
-    }
-    return wrote(call, "TSPhrase0") ? "Normal" : "CAN";
 }
 
 Json callWrites(const LoggedCall& call) {
@@ -106,19 +61,23 @@ Json explainModule(const ModuleReading& reading) {
 
 Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file) {
     Json explanation;
-    const std::string kind = programKind(call);
+    const CallSummary summary = summarizeCall(call);
+    const std::string& kind = summary.program;
     explanation["source"] = Json{{"kind", "log"},
                                  {"file", file},
                                  {"call", call.number},
                                  {"calls", log.calls.size()},
                                  {"firstLine", call.firstLine},
                                  {"triggerMethod", call.entered},
+                                 {"method", summary.method},
+                                 {"result", summary.result},
+                                 {"did", summary.did},
                                  {"program", kind.empty() ? Json() : Json(kind)},
                                  {"connectStatus", call.connectStatus ? Json(*call.connectStatus) : Json()},
                                  {"disconnectStatus",
                                   call.disconnectStatus ? Json(*call.disconnectStatus) : Json()},
                                  {"writes", call.writes.size()},
-                                 {"reads", call.reads}};
+                                 {"reads", call.reads.size()}};
     Json notes = Json::array();
     if (log.endsMidLine) {
         notes.push_back("the log ends in the middle of line " + std::to_string(log.lines) +
@@ -136,7 +95,7 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
                         std::to_string(*call.connectStatus) +
                         "): none of this call's writes reached the module");
     }
-    if (call.connectStatus && !call.disconnectStatus) {
+    if (call.connectStatus == 0u && !call.disconnectStatus && !summary.leavesLinkOpen) {
         notes.push_back(log.endsMidLine && &call == &log.calls.back()
                             ? "the log ends before the call closed the link"
                             : "the call did not close the link: a write failed (a trigger program "
@@ -154,7 +113,9 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
                         "are not known from a log");
     }
     if (!call.entered) {
-        notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
+        if (!call.writes.empty()) {
+            notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
+        }
         explanation["writes"] = callWrites(call);
     }
     explanation["notes"] = std::move(notes);

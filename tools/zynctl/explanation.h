@@ -21,6 +21,9 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
 std::string renderText(const Json& explanation);
 // The JSON form; text from a log that is no UTF-8 shows replacement characters.
 std::string jsonText(const Json& explanation);
-std::string renderDot(const Json& explanation);
+struct DotOptions {
+    bool allSlots = false;  // also draw the phrase slots no program filled
+};
+std::string renderDot(const Json& explanation, const DotOptions& options = {});
 
 }  // namespace zynctl

@@ -72,14 +72,16 @@ std::optional<LoggedWrite> writeLine(std::string_view line, std::size_t lineNumb
     return std::nullopt;
 }
 
-bool readLine(std::string_view line) {
+std::optional<LoggedRead> readLine(std::string_view line) {
     LineCursor cursor(line);
     std::int32_t address = 0;
     std::int32_t width = 0;
     std::uint32_t value = 0;
-    return cursor.literal(kReadAddress) && cursor.number(address) && cursor.literal(kReadCount) &&
-           cursor.number(width) && cursor.literal(kReadValue) && cursor.number(value) &&
-           cursor.atEnd();
+    if (cursor.literal(kReadAddress) && cursor.number(address) && cursor.literal(kReadCount) &&
+        cursor.number(width) && cursor.literal(kReadValue) && cursor.number(value) && cursor.atEnd()) {
+        return LoggedRead{static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(width), value};
+    }
+    return std::nullopt;
 }
 
 // The summary line of a two-part write names the register; the two writes
@@ -119,7 +121,7 @@ public:
         // The connect line of a trigger method follows its entry line; the
         // restart of the CAN machine closes the link before it opens it.
         const bool restartsAfterClose = call != nullptr && !call->entered && call->disconnectStatus;
-        if (call == nullptr || call->connectStatus || !call->writes.empty() || call->reads != 0 ||
+        if (call == nullptr || call->connectStatus || !call->writes.empty() || !call->reads.empty() ||
             (call->disconnectStatus && !restartsAfterClose)) {
             call = &begin(line);
         }
@@ -134,6 +136,7 @@ public:
         LoggedCall* call = current();
         if (call == nullptr || (!open_ && call->disconnectStatus)) {
             call = &begin(line);
+            call->beganWithClose = true;
         }
         call->disconnectStatus = status;
         call->linkStatuses.push_back({false, status, line});
@@ -200,8 +203,8 @@ ParsedLog parseLog(std::string_view text) {
             calls.disconnect(lineNumber, *closed);
         } else if (const auto write = writeLine(line, lineNumber)) {
             calls.inCall(lineNumber).writes.push_back(*write);
-        } else if (readLine(line)) {
-            ++calls.inCall(lineNumber).reads;
+        } else if (const auto read = readLine(line)) {
+            calls.inCall(lineNumber).reads.push_back(*read);
         } else if (const auto error = errorLine(line)) {
             LoggedCall& call = calls.inCall(lineNumber);
             call.errors.push_back(error->text);

@@ -27,15 +27,22 @@ struct LinkStatus {
     std::size_t line;  // 1-based
 };
 
+struct LoggedRead {
+    std::uint32_t address;
+    std::uint32_t width;
+    std::uint32_t value;
+};
+
 struct LoggedCall {
     std::size_t number = 0;     // 1-based, in file order
     std::size_t firstLine = 0;  // 1-based
     bool entered = false;       // began with the "Entering " line of a trigger method
+    bool beganWithClose = false;  // began by closing the link (the restart of the CAN machine)
     std::optional<std::uint32_t> connectStatus;
     std::optional<std::uint32_t> disconnectStatus;
     std::vector<LinkStatus> linkStatuses;  // every connect and disconnect line, in order
     std::vector<LoggedWrite> writes;
-    std::size_t reads = 0;
+    std::vector<LoggedRead> reads;
     std::vector<std::string> errors;  // "origin::text" of its error lines
     std::vector<std::string> errorStamps;  // the time stamp of each error line, as written
 

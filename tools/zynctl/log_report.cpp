@@ -1,8 +1,8 @@
 #include "tools/zynctl/log_report.h"
 
-#include <array>
 #include <map>
 
+#include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/log_replay.h"
 
@@ -10,32 +10,6 @@ namespace zynctl {
 namespace {
 
 constexpr std::size_t kNoPicture = static_cast<std::size_t>(-1);
-
-// The log names no method: a trigger method is told by its entry line and by
-// the program it wrote, a device command only by having no entry line.
-struct TriggerMethod {
-    std::string_view program;
-    std::string_view method;
-};
-constexpr std::array kTriggerMethods{
-    TriggerMethod{"Normal", "nNormalTriggerCondition"},
-    TriggerMethod{"Logical", "nLogicalTriggerCondition"},
-    TriggerMethod{"Advanced", "nAdvancedTriggerCondition"},
-    TriggerMethod{"LIN", "nLINTriggerCondition"},
-    TriggerMethod{"CAN", "a CAN trigger method"},
-};
-
-std::string methodOf(const LoggedCall& call, const std::string& program) {
-    if (!call.entered) {
-        return "a device command";
-    }
-    for (const TriggerMethod& known : kTriggerMethods) {
-        if (known.program == program) {
-            return std::string(known.method);
-        }
-    }
-    return "a trigger method";
-}
 
 struct Outcome {
     std::string words;
@@ -161,13 +135,13 @@ ReportBuild buildLogReport(std::string_view text, const LogFileFacts& file, cons
         row.firstLine = call.firstLine;
         const Json& program = explanation["source"]["program"];
         row.program = program.is_string() ? program.get<std::string>() : "";
-        row.method = methodOf(call, row.program);
+        row.method = summarizeCall(call).method;
         const Outcome outcome = outcomeOf(call, &call == &log.calls.back(), log.endsMidLine);
         row.outcome = outcome.words;
         row.failed = outcome.failed;
         row.statuses = statusesOf(call);
         row.writes = call.writes.size();
-        row.reads = call.reads;
+        row.reads = call.reads.size();
         for (const std::string& stamp : call.errorStamps) {
             if (!stamp.empty()) {
                 report.errorStamps.push_back(stamp);

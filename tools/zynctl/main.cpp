@@ -1,12 +1,18 @@
 // zynctl: reads the trigger program back from a ZYN module, the simulated
-// module or a Vantrel.log and explains it; runs the bench commands.
+// module or a Vantrel.log and explains it; lists a log's calls; runs the bench
+// commands.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <functional>
 #include <iostream>
+#include <limits>
+#include <vector>
 
 #include "tools/zynctl/bench_commands.h"
 #include "tools/zynctl/explain_command.h"
 #include "tools/zynctl/report_command.h"
+#include "zynsim/nearest_name.h"
 
 namespace {
 
@@ -25,6 +31,7 @@ const char* const kDescription =
     "  zynctl explain                     the module's program, in words\n"
     "  zynctl explain --format json       the same as a JSON document\n"
     "  zynctl explain --svg program.svg   also drawn by Graphviz\n"
+    "  zynctl calls --log Vantrel.log     the calls a log records, one a line\n"
     "  zynctl explain --log Vantrel.log   the last trigger program of a log\n"
     "  zynctl report --log Vantrel.log -o report.html\n"
     "                                     a log's calls and programs as one HTML page\n"
@@ -32,11 +39,78 @@ const char* const kDescription =
     "  zynctl clocking 500000             set up the CAN bit clocking\n"
     "  zynctl start --lin                 start the LIN trigger state machine\n";
 
+// --call: a call number, a whole number of 1 or more.
+std::string callNumberProblem(const std::string& text) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number == 0) {
+        return "the call number must be a whole number from 1 to " +
+               std::to_string(std::numeric_limits<std::size_t>::max()) + ", not '" + text + "'";
+    }
+    return {};
+}
+
+std::string fileNameProblem(const std::string& text) {
+    return text.empty() ? std::string("needs a file name, not an empty one") : std::string();
+}
+
+// Every name the command line knows: the commands and their options.
+std::vector<std::string> knownNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    const auto addOptions = [&names](const CLI::App& command) {
+        for (const CLI::Option* option : command.get_options()) {
+            for (const std::string& name : option->get_lnames()) {
+                names.push_back("--" + name);
+            }
+        }
+    };
+    addOptions(app);
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names.push_back(command->get_name());
+        addOptions(*command);
+    }
+    return names;
+}
+
+// A command-line mistake, said with the zynctl: prefix of every message, with
+// a hint for a mistyped command or option.
+int usageError(const CLI::App& app, const CLI::ParseError& error) {
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands({})) {
+        const auto more = command->remaining();
+        extras.insert(extras.end(), more.begin(), more.end());
+    }
+    const bool noCommand = app.get_subcommands().empty();
+    if (noCommand && !extras.empty() && !extras.front().starts_with("-")) {
+        std::cerr << "zynctl: unknown command '" << extras.front() << "'\n";
+    } else {
+        std::cerr << "zynctl: " << error.what() << '\n';
+    }
+    const std::vector<std::string> known = knownNames(app);
+    for (const std::string& extra : extras) {
+        const auto nearest = zynsim::nearestName(extra, known);
+        if (nearest && *nearest != extra) {
+            std::cerr << "zynctl: '" << extra << "': did you mean '" << *nearest << "'?\n";
+        }
+    }
+    std::cerr << "Run 'zynctl --help' for more information.\n";
+    return kUsageError;
+}
+
+// One command of the command line: its parsed subcommand and what it runs.
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{kDescription, "zynctl"};
+    app.set_version_flag("--version", "zynctl " ZYN_VERSION);
     app.require_subcommand(1);
+    const CLI::Validator callNumber(callNumberProblem, "N");
+    const CLI::Validator fileName(fileNameProblem, "FILE");
 
     zynctl::ExplainOptions explainOptions;
     auto* explain = app.add_subcommand(
@@ -50,14 +124,16 @@ int main(int argc, char** argv) {
             ->add_option("--log", explainOptions.logFile,
                          "Explain from a Vantrel.log instead of the module: replay the register "
                          "writes of one native-method call (calls begin at an \"Entering \" or a "
-                         "connect line). A log cannot show the bus clocking the driver writes.")
-            ->type_name("FILE");
+                         "connect line; 'zynctl calls' lists them). A log cannot show the bus "
+                         "clocking the driver writes.")
+            ->type_name("FILE")
+            ->check(fileName);
     explain
         ->add_option("--call", explainOptions.call,
                      "With --log: the call to explain, numbered from 1 in file order "
                      "(default: the last call of a trigger method)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber)
+        ->check(callNumber)
         ->needs(logOption);
     explain
         ->add_option("--format", explainOptions.format,
@@ -68,17 +144,28 @@ int main(int argc, char** argv) {
     explain
         ->add_option("--svg", explainOptions.svgFile,
                      "Also draw the program as SVG into FILE with Graphviz (Debian package graphviz)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(fileName);
+    explain->add_flag("--all-slots", explainOptions.allSlots,
+                      "In the picture, also draw the phrase slots no program filled (no condition, no "
+                      "action, staying in their state)");
+
+    std::string callsLog;
+    auto* calls = app.add_subcommand(
+        "calls", "List the native-method calls a Vantrel.log records, one a line: its number for "
+                 "'explain --call N', its first line, the method, its result, the trigger program it wrote");
+    calls->add_option("--log", callsLog, "The Vantrel.log")->type_name("FILE")->required()->check(fileName);
 
     zynctl::ReportOptions reportOptions;
     auto* report = app.add_subcommand(
         "report",
         "Turn a Vantrel.log into one self-contained HTML page: every call with its result and driver "
         "statuses, and each trigger program explained and drawn (by Graphviz, when installed)");
-    report->add_option("--log", reportOptions.logFile, "The log to read")->type_name("FILE")->required();
+    report->add_option("--log", reportOptions.logFile, "The log to read")->type_name("FILE")->required()->check(fileName);
     report->add_option("-o,--output", reportOptions.pageFile, "The page to write (replaced only when complete)")
         ->type_name("PAGE.html")
-        ->required();
+        ->required()
+        ->check(fileName);
 
     auto* info = app.add_subcommand("info", "Show the module's serial number, revisions, timers and counters");
 
@@ -95,30 +182,31 @@ int main(int argc, char** argv) {
     auto* stop = app.add_subcommand("stop", "Stop the CAN trigger state machine, or with --lin the LIN one");
     stop->add_flag("--lin", stopLin, "The LIN trigger state machine");
 
+    const std::vector<Command> commands{
+        {explain, [&] { return zynctl::explain(explainOptions, std::cout, std::cerr); }},
+        {calls, [&] { return zynctl::listCalls(callsLog, std::cout, std::cerr); }},
+        {report, [&] { return zynctl::writeReport(reportOptions, std::cout, std::cerr); }},
+        {info, [] { return zynctl::showInfo(std::cout, std::cerr); }},
+        {clocking, [&] { return zynctl::setUpClocking(bitRate, std::cout, std::cerr); }},
+        {start, [&] { return zynctl::runControl(startLin, true, std::cout, std::cerr); }},
+        {stop, [&] { return zynctl::runControl(stopLin, false, std::cout, std::cerr); }},
+    };
+
     try {
         app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help, --version
     } catch (const CLI::ParseError& error) {
-        const int printed = app.exit(error);  // prints the help, or the error
-        return printed == 0 ? 0 : kUsageError;
+        return usageError(app, error);
     }
 
     try {
-        if (explain->parsed()) {
-            return zynctl::explain(explainOptions, std::cout, std::cerr);
+        for (const Command& command : commands) {
+            if (command.app->parsed()) {
+                return command.run();
+            }
         }
-        if (report->parsed()) {
-            return zynctl::writeReport(reportOptions, std::cout, std::cerr);
-        }
-        if (info->parsed()) {
-            return zynctl::showInfo(std::cout, std::cerr);
-        }
-        if (clocking->parsed()) {
-            return zynctl::setUpClocking(bitRate, std::cout, std::cerr);
-        }
-        if (start->parsed()) {
-            return zynctl::runControl(startLin, true, std::cout, std::cerr);
-        }
-        return zynctl::runControl(stopLin, false, std::cout, std::cerr);
+        return kUsageError;  // require_subcommand(1) leaves no other way
     } catch (const std::exception& error) {
         // Out of memory on a huge log, or a fault of zynctl's own: said, not a crash.
         std::cerr << "zynctl: " << error.what() << '\n';

@@ -1,9 +1,31 @@
 #include "tools/zynctl/phrase_words.h"
 
+#include <array>
 #include <cstdio>
 
 namespace zynctl {
 namespace {
+
+// The actions the Java side gives a name, by action code; the others are
+// shown by the register value they write and their code.
+struct NamedAction {
+    int code;
+    const char* name;
+};
+constexpr std::array<NamedAction, 2> kNamedActions{{{1, "start timer 0"}, {2, "start timer 1"}}};
+
+const char* actionName(const Json& action) {
+    if (!action.contains("code")) {
+        return nullptr;
+    }
+    const int code = action["code"].get<int>();
+    for (const NamedAction& named : kNamedActions) {
+        if (named.code == code) {
+            return named.name;
+        }
+    }
+    return nullptr;
+}
 
 std::string bytes(const Json& list) {
     std::string text = "[";
@@ -18,8 +40,14 @@ std::string bytes(const Json& list) {
     return text + "]";
 }
 
+// Operators 1 (equal) and 7 (within a range) are shown by the comparison
+// itself; the others keep their code, whose comparison only the module defines.
 std::string operatorSuffix(const Json& condition) {
-    return " (operator " + std::to_string(condition["operator"].get<int>()) + ")";
+    const int op = condition["operator"].get<int>();
+    if (op == 1 || op == 7) {
+        return "";
+    }
+    return " (operator " + std::to_string(op) + ")";
 }
 
 // "= X" for operator 1, "in X..Y" for its range form 7, the bare bounds for
@@ -106,6 +134,8 @@ std::string actionWords(const Json& phrase) {
             word = "fire the trigger output and stop";
         } else if (name == "fire") {
             word = "fire the trigger output";
+        } else if (const char* named = actionName(action)) {
+            word = named;
         } else {
             word = name + " action " + std::to_string(action["value"].get<int>()) + " (action code " +
                    std::to_string(action["code"].get<int>()) + ")";

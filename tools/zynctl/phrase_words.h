@@ -7,10 +7,11 @@
 
 namespace zynctl {
 
-// "standard frame, identifier = 0x123 (operator 1)", or "no condition enabled".
+// "standard frame, identifier = 0x123", or "no condition enabled".
 std::string conditionWords(const Json& phrase);
 
-// "fire the trigger output and stop, timer 0 action 2 (action code 1)"; empty
+// "fire the trigger output and stop, start timer 0", "counter 0 action 1
+// (action code 5)" where the Java side names no meaning; empty
 // when the phrase acts on nothing but the state.
 std::string actionWords(const Json& phrase);
 

@@ -137,7 +137,12 @@ std::string heading(const Json& source) {
 
 std::string renderText(const Json& explanation) {
     std::ostringstream out;
-    out << heading(explanation["source"]) << '\n';
+    const Json& source = explanation["source"];
+    out << heading(source) << '\n';
+    if (source["kind"] == "log") {
+        out << "the call: " << source["method"].get<std::string>() << " (returned "
+            << source["result"].get<std::string>() << "): " << source["did"].get<std::string>() << '\n';
+    }
     for (const Json& note : explanation["notes"]) {
         out << "note: " << note.get<std::string>() << '\n';
     }

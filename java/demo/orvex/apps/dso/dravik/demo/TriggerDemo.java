@@ -216,7 +216,7 @@ public final class TriggerDemo {
         report.expectEqual("CanProtocolTimingSyncSeg (40 quanta from step c)", SYNC_SEGMENT_AT_40_QUANTA,
                 held.get("CanProtocolTimingSyncSeg"));
         report.expectEqual("TriggerFsmControl (the CAN trigger machine runs)", 1, held.get("TriggerFsmControl"));
-        explanation.show("state 0 watches phrase 0: standard frame, identifier = 0x123 (operator 1)"
+        explanation.show("state 0 watches phrase 0: standard frame, identifier = 0x123"
                 + " -> fire the trigger output, stay in state 0");
     }
 
@@ -236,7 +236,7 @@ public final class TriggerDemo {
         program.timerCounterOperator[2] = OPERATOR_EQUAL;
         program.actions(2, AdvancedProgram.FIRE_TRIGGER_AND_STOP);
         report.say("state 0, phrase 0: identifier 0x123 -> go to state 1, start timer 0");
-        report.say("state 1, phrase 2: timer 0 at " + TIMER0_LIMIT + " (operator 1) -> fire the trigger output, stop");
+        report.say("state 1, phrase 2: timer 0 = " + TIMER0_LIMIT + " -> fire the trigger output and stop");
         report.say("phrases 1, 3, 4, 5 unused (18)");
         boolean programmed = program.program(BUS_PROTOCOL, SAMPLE_POINT_LOCATION, SYNC_JUMP_WIDTH, ACK_ENABLE);
         report.result("nAdvancedTriggerCondition(...)", programmed);
@@ -269,7 +269,7 @@ public final class TriggerDemo {
         Map<String, Long> running = report.showRegisters(0, "TriggerFsmControl");
         report.expect("nStartFSM returned true", started);
         report.expectEqual("TriggerFsmControl (the program runs)", 1, running.get("TriggerFsmControl"));
-        explanation.showWithPicture("state 1 watches phrase 2: timer 0 = 1000000 (operator 1)"
+        explanation.showWithPicture("state 1 watches phrase 2: timer 0 = 1000000"
                 + " -> fire the trigger output and stop");
     }
 
@@ -310,7 +310,7 @@ public final class TriggerDemo {
             report.expectEqual("LIN timing " + (n + 1), LIN_TIMING[n], timing[n]);
         }
         report.expectEqual("LIN trigger machine run field", 1, linRun);
-        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20 (operator 7)"
+        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20"
                 + " -> fire the trigger output and stop");
     }
 
