@@ -5,8 +5,8 @@
 #
 #   tests/package/deb-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
-dist=${1:?usage: deb-test.sh DIST PACKAGE_BUILD}
-package_build=${2:?usage: deb-test.sh DIST PACKAGE_BUILD}
+dist=$(cd "${1:?usage: deb-test.sh DIST PACKAGE_BUILD}" && pwd)
+package_build=$(cd "${2:?usage: deb-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
 deb=$dist/zyn_${version}_amd64.deb
 [[ -f "$deb" ]] || fail "$deb is missing"
@@ -37,7 +37,8 @@ run_paths() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$1" >"$work/elf" && re
 [[ "$(run_paths usr/bin/zynctl)" == '$ORIGIN/../lib/x86_64-linux-gnu/zyn' ]] || fail "zynctl's run path"
 pass "run paths lead to the private directory"
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian" || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
 pass "lintian: no error$( [[ -s "$work/lintian" ]] && printf '; %s' "$(paste -sd';' "$work/lintian")")"
 
 if [[ "$(id -u)" -ne 0 ]]; then

@@ -7,8 +7,8 @@
 #
 #   tests/package/jar-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
-dist=${1:?usage: jar-test.sh DIST PACKAGE_BUILD}
-package_build=${2:?usage: jar-test.sh DIST PACKAGE_BUILD}
+dist=$(cd "${1:?usage: jar-test.sh DIST PACKAGE_BUILD}" && pwd)
+package_build=$(cd "${2:?usage: jar-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
 jar=$dist/hwaccess-$version.jar
 [[ -f "$jar" ]] || fail "$jar is missing"
