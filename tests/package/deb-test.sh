@@ -37,8 +37,11 @@ run_paths() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$1" >"$work/elf" && re
 [[ "$(run_paths usr/bin/zynctl)" == '$ORIGIN/../lib/x86_64-linux-gnu/zyn' ]] || fail "zynctl's run path"
 pass "run paths lead to the private directory"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
+# lintian leaves files of its own in the temporary directory.
+mkdir "$work/lintian-tmp"
+TMPDIR=$work/lintian-tmp lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" \
+    >"$work/lintian" || true
+TMPDIR=$work/lintian-tmp lintian --fail-on error "$deb" >/dev/null 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
 pass "lintian: no error$( [[ -s "$work/lintian" ]] && printf '; %s' "$(paste -sd';' "$work/lintian")")"
 
 if [[ "$(id -u)" -ne 0 ]]; then

@@ -2,6 +2,7 @@ package orvex.apps.dso.dravik.hwcontrol;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -172,7 +173,8 @@ final class NativeLoader {
 
     /**
      * Creates the folder and the cache folder above it, readable only by their
-     * owner, and refuses folders that another user owns or may write to.
+     * owner, and refuses folders that another user owns, or links, before it
+     * puts anything there.
      */
     private void createPrivateFolders(Path folder) throws IOException {
         if (!isPosix()) {
@@ -180,11 +182,21 @@ final class NativeLoader {
             Files.createDirectories(folder);
             return;
         }
-        Files.createDirectories(folder, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
+        Files.createDirectories(cacheRoot, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
         String user = System.getProperty("user.name");
-        for (Path own = folder; !own.equals(cacheRoot); own = own.getParent()) {
+        for (Path own : List.of(folder.getParent(), folder)) {
+            if (!Files.exists(own, LinkOption.NOFOLLOW_LINKS)) {
+                try {
+                    Files.createDirectory(own, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
+                } catch (FileAlreadyExistsException createdMeanwhile) {
+                    // By another JVM of this user, or not: checked below either way.
+                }
+            }
             if (Files.isSymbolicLink(own)) {
                 throw new IOException(own + " is a symbolic link");
+            }
+            if (!Files.isDirectory(own, LinkOption.NOFOLLOW_LINKS)) {
+                throw new IOException(own + " is not a folder");
             }
             String owner = Files.getOwner(own, LinkOption.NOFOLLOW_LINKS).getName();
             if (!owner.equals(user)) {

@@ -16,6 +16,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 
+import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -147,8 +148,35 @@ class NativeLoaderTest {
         Path cacheFile = Files.writeString(foreign.resolve(NativeLoader.CACHE_FOLDER), "not a folder");
         UnsatisfiedLinkError blocked = assertThrows(UnsatisfiedLinkError.class,
                 () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign).load("Linux", "amd64"));
-        assertTrue(blocked.getMessage().startsWith("HWAccess: step 3 (creating the cache folder) failed for "
-                + cacheFile), blocked.getMessage());
+        assertEquals("HWAccess: step 3 (creating the cache folder) failed for " + cacheFile.resolve(
+                folderName(blocked)) + ": java.io.IOException: " + cacheFile + " is not a folder", blocked.getMessage());
+    }
+
+    @Test
+    void aCacheFolderOfAnotherUserOrALinkIsRefused() throws IOException {
+        Path link = Files.createDirectories(cache.resolve("link"));
+        Files.createSymbolicLink(link.resolve(NativeLoader.CACHE_FOLDER), Files.createDirectory(cache.resolve("elsewhere")));
+        UnsatisfiedLinkError linked = assertThrows(UnsatisfiedLinkError.class,
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), link).load("Linux", "amd64"));
+        assertTrue(linked.getMessage().endsWith(link.resolve(NativeLoader.CACHE_FOLDER) + " is a symbolic link"),
+                linked.getMessage());
+        assertEquals(0, cache.resolve("elsewhere").toFile().list().length, "nothing put where the link leads");
+
+        // Handing a folder to another user takes root.
+        Assumptions.assumeTrue("root".equals(System.getProperty("user.name")), "not root: no folder of another user");
+        Path foreign = Files.createDirectories(cache.resolve("foreign").resolve(NativeLoader.CACHE_FOLDER));
+        Files.setOwner(foreign, foreign.getFileSystem().getUserPrincipalLookupService().lookupPrincipalByName("nobody"));
+        UnsatisfiedLinkError owned = assertThrows(UnsatisfiedLinkError.class,
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign.getParent())
+                        .load("Linux", "amd64"));
+        assertTrue(owned.getMessage().endsWith(foreign + " belongs to nobody, not to root"), owned.getMessage());
+    }
+
+    /** The VERSION-HASH folder a failure message names. */
+    private static String folderName(UnsatisfiedLinkError error) {
+        String message = error.getMessage();
+        int start = message.indexOf(LibraryVersion.VERSION + "-");
+        return message.substring(start, message.indexOf(':', start));
     }
 
     @ParameterizedTest
