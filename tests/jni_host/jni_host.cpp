@@ -5,13 +5,19 @@
 // call and exits 0 when every call gave what a working module gives. The
 // running timer is not read, so that two runs write the same log.
 //
-//   jni_host LIBRARY
+//   jni_host [--load-first DEPENDENCY]... LIBRARY
+//
+// --load-first loads a library by its path before LIBRARY, as HWAccess does
+// with the libraries its jar carries: Windows then takes the loaded
+// Zynlink.dll for Vantrel.dll's import, wherever the two lie.
 #include <jni.h>
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "tests/jni_host/native_library.h"
 #include "tests/vantrel/native/fake_jni_env.h"
@@ -154,13 +160,28 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: jni_host LIBRARY\n";
+    const std::string usage = "usage: jni_host [--load-first DEPENDENCY]... LIBRARY\n";
+    std::vector<std::string> dependencies;
+    int next = 1;
+    for (; next + 1 < argc && std::string{argv[next]} == "--load-first"; next += 2) {
+        dependencies.emplace_back(argv[next + 1]);
+    }
+    if (argc - next != 1) {
+        std::cerr << usage;
         return kExitNoLibrary;
     }
-    const jni_host::NativeLibrary library(argv[1]);
+    // Loaded for good: the JVM never unloads a library either.
+    std::vector<std::unique_ptr<jni_host::NativeLibrary>> loadedFirst;
+    for (const std::string& dependency : dependencies) {
+        loadedFirst.push_back(std::make_unique<jni_host::NativeLibrary>(dependency));
+        if (!loadedFirst.back()->loaded()) {
+            std::cerr << "jni_host: cannot load " << dependency << ": " << loadedFirst.back()->error() << '\n';
+            return kExitNoLibrary;
+        }
+    }
+    const jni_host::NativeLibrary library(argv[next]);
     if (!library.loaded()) {
-        std::cerr << "jni_host: cannot load " << argv[1] << ": " << library.error() << '\n';
+        std::cerr << "jni_host: cannot load " << argv[next] << ": " << library.error() << '\n';
         return kExitNoLibrary;
     }
     Methods methods{};

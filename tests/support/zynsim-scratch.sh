@@ -1,0 +1,37 @@
+# For test scripts (sourced): a scratch directory $work, removed at exit
+# together with every zynsim started by start_zynsim, and the messages of
+# the steps.
+#
+#   . tests/support/zynsim-scratch.sh NAME
+readonly ready_timeout_steps=100   # 0.1 s each
+work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+zynsim_pids=()
+cleanup() {
+    local pid
+    for pid in "${zynsim_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    zynsim_pids=()
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# start_zynsim ZYNSIM NAME [OPTIONS...]: a fresh module at $work/NAME.sock;
+# what zynsim prints goes to $work/NAME.zynsim.
+start_zynsim() {
+    local zynsim=$1 name=$2
+    shift 2
+    "$zynsim" --socket "$work/$name.sock" "$@" >"$work/$name.zynsim" 2>&1 &
+    zynsim_pids+=($!)
+    local step
+    for ((step = 0; step < ready_timeout_steps; step++)); do
+        grep -q "listening on $work/$name.sock" "$work/$name.zynsim" && return
+        sleep 0.1
+    done
+    cat "$work/$name.zynsim" >&2
+    fail "zynsim did not start"
+}
