@@ -28,6 +28,7 @@
 
 #include "tests/support/temp_directory.h"
 #include "tests/zynsim/control_line.h"
+#include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
 #include "zynsim/sim_server.h"
@@ -109,7 +110,7 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     ASSERT_EQ(::stat(controlPath.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600U);
 
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     // One request split over two sends, then a read.
     const auto write = zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU);
     sendBytes(link, {write.begin(), write.begin() + 11});
@@ -151,7 +152,7 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
 // already include it. Requests and registers are shown by register name.
 TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
     auto process = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     constexpr std::uint32_t kTsPhrase3Instance2 = module_map::instanceAddress(module_map::reg::TSPhrase3.address, 2);
     sendBytes(link, zynsim_test::writeRequest(kTsPhrase3Instance2, 5, 3));
 
@@ -171,7 +172,7 @@ TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
 
 TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
     auto process = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     EXPECT_EQ(control({{"cmd", "wrong-echo"}, {"field", 2}})["ok"], true);
     auto reply = readWord(link, 0x800400);
     ASSERT_TRUE(reply);
@@ -195,7 +196,7 @@ TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
 TEST_F(ZynsimProgramTest, ConnectionFaults) {
     auto process = start();
     {
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         ASSERT_TRUE(readWord(link, 0x800400));  // connected and served
         EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], true);
         EXPECT_TRUE(closedByPeer(link));
@@ -203,7 +204,7 @@ TEST_F(ZynsimProgramTest, ConnectionFaults) {
     EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], false);
     {
         EXPECT_EQ(control({{"cmd", "drop-after"}, {"requests", 2}})["ok"], true);
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         sendBytes(link, zynsim_test::writeRequest(0x800400, 4, 1U));
         ASSERT_TRUE(readWord(link, 0x800400));  // the second request is still answered
         EXPECT_TRUE(closedByPeer(link));
@@ -212,26 +213,68 @@ TEST_F(ZynsimProgramTest, ConnectionFaults) {
     EXPECT_THROW(zynsim::connectUnix(modulePath), zynsim::SocketError);
     EXPECT_EQ(control({{"cmd", "status"}})["refusing"], true);
     EXPECT_EQ(control({{"cmd", "refuse-connections"}, {"on", false}})["ok"], true);
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     EXPECT_TRUE(readWord(link, 0x100));
 }
 
-// The driver may open the device again without closing it: the newest
-// connection is served, the earlier one closed, its cut-off request dropped.
-TEST_F(ZynsimProgramTest, ANewClientTakesTheLinkOver) {
+// One client at a time, as a chip allows one open: a second is refused as
+// busy while the first holds the link, and the first's traffic, a request
+// cut in half included, is untouched. Once the holder closes, the next one is
+// let in.
+TEST_F(ZynsimProgramTest, OneClientHoldsTheLinkUntilItCloses) {
     auto process = start();
-    const UniqueFd first = zynsim::connectUnix(modulePath);
-    ASSERT_TRUE(readWord(first, 0x800400));
-    auto half = zynsim_test::writeRequest(0x800400, 16, 0xFFFFU);
-    half.resize(26);
-    sendBytes(first, half);
+    std::optional<UniqueFd> first{zynsim_test::greetedLink(modulePath)};
+    ASSERT_TRUE(first->valid());
+    ASSERT_TRUE(readWord(*first, 0x800400));
+    const auto whole = zynsim_test::writeRequest(0x800400, 16, 0xBEEFU);
+    const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + 26);
+    const std::vector<std::uint8_t> rest(whole.begin() + 26, whole.end());
+    sendBytes(*first, half);
+
     const UniqueFd second = zynsim::connectUnix(modulePath);
-    EXPECT_TRUE(closedByPeer(first));
-    sendBytes(second, zynsim_test::readRequest(0x800400, 16));
-    const auto reply = zynsim_test::decodeReply(receiveBytes(second, 36));
+    EXPECT_EQ(zynsim_test::greet(second).rfind("ZYNSIM-REFUSED busy ", 0), 0U);
+    EXPECT_TRUE(closedByPeer(second));
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+
+    sendBytes(*first, rest);
+    const auto held = readWord(*first, 0x800400);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->words, std::vector<std::uint16_t>{0xBEEF});
+
+    first.reset();
+    const UniqueFd next = zynsim_test::greetedLink(modulePath);
+    ASSERT_TRUE(next.valid()) << "the link was not free again once its holder closed";
+    const auto reply = readWord(next, 0x800400);
     ASSERT_TRUE(reply);
-    EXPECT_TRUE(reply->tagsRight);
-    EXPECT_EQ(reply->words, std::vector<std::uint16_t>{0});
+    EXPECT_EQ(reply->words, std::vector<std::uint16_t>{0xBEEF});
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_NE(process->allErrors().find("another client holds the link"), std::string::npos);
+}
+
+// Wire bytes without a greeting, or a greeting of another version, are
+// refused before the model sees anything.
+TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
+    auto process = start();
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::string refusal;
+    };
+    const auto request = zynsim_test::writeRequest(0x800400, 16, 0x1234U);
+    const std::vector<Case> cases{
+        {"wire bytes", std::string(request.begin(), request.end()) + "\n", "ZYNSIM-REFUSED greeting "},
+        {"another version", "ZYNSIM-HELLO 2 -\n", "ZYNSIM-REFUSED version this module speaks greeting version 1"},
+    };
+    for (const Case& c : cases) {
+        const UniqueFd fd = zynsim::connectUnix(modulePath);
+        sendBytes(fd, std::vector<std::uint8_t>(c.sent.begin(), c.sent.end()));
+        const auto answer = receiveBytes(fd, 200);
+        EXPECT_EQ(std::string(answer.begin(), answer.end()).rfind(c.refusal, 0), 0U)
+            << c.what << ": " << std::string(answer.begin(), answer.end());
+    }
+    EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 0);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800400"}, {"width", 16}})["value"], 0);
 }
 
 TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
@@ -290,7 +333,7 @@ TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
 
 TEST_F(ZynsimProgramTest, AClientPointedAtTheModuleSocketSaysSoAndLeavesTheLinkAlone) {
     auto server = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     ASSERT_TRUE(readWord(link, 0x800400));
     for (const char* command : {"requests", "watch"}) {
         ZynsimProcess client({"--control", modulePath, command});
@@ -362,7 +405,8 @@ TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
                                   {"module client", false, std::string(read.begin(), read.end()), 200000}};
     auto process = start();
     for (const Peer& peer : peers) {
-        const UniqueFd greedy = zynsim::connectUnix(peer.control ? controlPath : modulePath);
+        const UniqueFd greedy =
+            peer.control ? zynsim::connectUnix(controlPath) : zynsim_test::greetedLink(modulePath);
         for (int k = 0; k < peer.requests; ++k) {
             if (::send(greedy.get(), peer.request.data(), peer.request.size(), MSG_NOSIGNAL) < 0) {
                 break;  // disconnected
@@ -428,26 +472,58 @@ TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
 }
 
 
-// For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine).
-TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortBesideItsSocket) {
+// For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine), and
+// any driver over TCP. Any local user can reach the port: only a greeting
+// with the listener's secret is let in, and a wrong or missing one is closed
+// with a line on standard error, having read or changed nothing.
+TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortToTheHolderOfItsSecret) {
     ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
     const std::string announced = "zynsim: listening on 127.0.0.1:";
     std::string line;
     ASSERT_TRUE(process.waitForLine(announced, &line));
-    ASSERT_TRUE(process.waitUntilListening());
+    const auto port = static_cast<std::uint16_t>(std::stoul(line.substr(announced.size())));
+    const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
+    ASSERT_TRUE(process.waitForLine(ready, &line));
+    const std::string value = line.substr(ready.size());
+    const std::string prefix = "tcp:127.0.0.1:" + std::to_string(port) + ":";
+    ASSERT_EQ(value.rfind(prefix, 0), 0U) << value;
+    const std::string secret = value.substr(prefix.size());
+    EXPECT_TRUE(sim_link::wellFormedSecret(secret)) << secret;
 
-    UniqueFd link(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoul(line.substr(announced.size()))));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(link.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
-        << std::strerror(errno);
+    // The same value, for a reader of the file only.
+    const std::string secretFile = modulePath + ".secret";
+    struct stat status {};
+    ASSERT_EQ(::stat(secretFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    std::string stored;
+    std::getline(std::ifstream(secretFile), stored);
+    EXPECT_EQ(stored, value);
+
+    std::string wrong = secret;
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+    for (const std::string& given : {std::string{}, wrong, secret.substr(0, 31)}) {
+        const UniqueFd intruder = zynsim_test::loopbackConnection(port);
+        ASSERT_TRUE(intruder.valid());
+        EXPECT_EQ(zynsim_test::greet(intruder, given).rfind("ZYNSIM-REFUSED secret ", 0), 0U) << given;
+        EXPECT_TRUE(closedByPeer(intruder)) << given;
+    }
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], false);
+
+    const UniqueFd link = zynsim_test::loopbackConnection(port);
+    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::greet(link, secret)));
     sendBytes(link, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
     const auto reply = readWord(link, 0x800410);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->words, (std::vector<std::uint16_t>{0xCDEF}));
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+    EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 2);
+
+    process.signal(SIGTERM);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(secretFile));
+    const std::string errors = process.allErrors();
+    EXPECT_NE(errors.find("it gave no secret; nothing was read or changed"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("wrong secret; nothing was read or changed"), std::string::npos) << errors;
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
@@ -462,7 +538,7 @@ TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         auto process = start();
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         const UniqueFd idleControl = zynsim::connectUnix(controlPath);
         process->signal(signalNumber);
         EXPECT_EQ(process->exitCode(), 0) << strsignal(signalNumber);
@@ -507,7 +583,7 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
 
 TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
     auto server = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     sendBytes(link, zynsim_test::writeRequest(0x800244, 2, 1U));
     sendBytes(link, zynsim_test::readRequest(0x30, 16));
     ASSERT_EQ(receiveBytes(link, 36).size(), 36U);
