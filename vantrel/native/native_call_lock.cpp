@@ -2,10 +2,9 @@
 
 namespace vantrel {
 
-std::mutex& nativeCallMutex() noexcept {
-    // Made on first use (thread-safe). Not constinit: the mutex of mingw's
-    // posix thread model has no constant initialiser.
-    static std::mutex mutex;
+fair_lock::TicketMutex& nativeCallMutex() noexcept {
+    // Two counters that start at zero: set up before any code runs.
+    constinit static fair_lock::TicketMutex mutex;
     return mutex;
 }
 
