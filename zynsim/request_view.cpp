@@ -72,19 +72,29 @@ std::string requestLine(const json& described) {
 }
 
 int printRequests(const std::string& controlPath, bool pretty, std::ostream& out, std::ostream& err) {
-    if (!pretty) {
-        return sendControlRequests(controlPath, {R"({"cmd":"requests"})"}, out, err);
-    }
     auto connection = ControlConnection::open(controlPath, err);
     if (!connection) {
         return kClientError;
     }
-    const auto response = askOk(*connection, {{"cmd", "requests"}}, err);
-    if (!response) {
-        return kClientError;
-    }
-    for (const json& described : response->value("requests", json::array())) {
-        out << requestLine(described) << '\n';
+    // The whole history, a page at a time: each answer says where the next
+    // one starts. The raw form prints each page's answer line.
+    json request{{"cmd", "requests"}};
+    for (;;) {
+        const auto response = askOk(*connection, request, err);
+        if (!response) {
+            return kClientError;
+        }
+        if (pretty) {
+            for (const json& described : response->value("requests", json::array())) {
+                out << requestLine(described) << '\n';
+            }
+        } else {
+            out << response->dump() << '\n';
+        }
+        if (!response->value("more", false)) {
+            break;
+        }
+        request["after"] = unsignedField(*response, "last");
     }
     out.flush();
     return kClientAllOk;

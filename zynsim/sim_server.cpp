@@ -134,7 +134,13 @@ void SimServer::run() {
         }
         const std::size_t firstControlClient = fds.size();
         for (const ControlClient& control : controlClients_) {
-            fds.push_back(watch(control.connection.fd(), control.connection.hasPending()));
+            // A client whose long answer is being written is not read from
+            // meanwhile, so its next requests wait in the socket.
+            const bool streaming = control.streaming.has_value();
+            fds.push_back(pollfd{control.connection.fd(),
+                                 static_cast<short>((streaming ? 0 : POLLIN) |
+                                                    (streaming || control.connection.hasPending() ? POLLOUT : 0)),
+                                 0});
         }
 
         if (::poll(fds.data(), fds.size(), pollTimeoutMs(acceptingNow)) < 0) {
@@ -399,37 +405,63 @@ void SimServer::acceptControlClient() {
         static_cast<void>(refused.flush());
         return;
     }
-    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false});
+    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false, std::nullopt});
 }
 
 void SimServer::serveControlClient(ControlClient& client, short events) {
     StreamConnection& connection = client.connection;
-    if (!client.closing && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
+    if (!client.closing && !client.streaming && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
         client.closing = !connection.receiveInto(client.input);
         if (std::find(client.input.begin(), client.input.end(), '\n') != client.input.end()) {
             catchUpWithLink();
         }
-        for (auto newline = std::find(client.input.begin(), client.input.end(), '\n');
-             newline != client.input.end(); newline = std::find(client.input.begin(), client.input.end(), '\n')) {
-            const std::string line(client.input.begin(), newline);
-            client.input.erase(client.input.begin(), newline + 1);
-            if (line.find_first_not_of(" \t\r") == std::string::npos) {
-                continue;
-            }
-            if (pastOutputBound(connection, "control client")) {
-                connection.close();
-                return;
-            }
-            connection.queue(commands_.answer(line));
-        }
-        if (client.input.size() > kMaxControlLine) {
-            connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
-            client.input.clear();
-            client.closing = true;
-        }
     }
-    if (!connection.flush() || (client.closing && !connection.hasPending())) {
+    answerControlLines(client);
+    if (!connection.open()) {
+        return;
+    }
+    if (!client.streaming && client.input.size() > kMaxControlLine) {
+        connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
+        client.input.clear();
+        client.closing = true;
+    }
+    if (!connection.flush() || (client.closing && !client.streaming && !connection.hasPending())) {
         connection.close();
+    }
+}
+
+void SimServer::answerControlLines(ControlClient& client) {
+    StreamConnection& connection = client.connection;
+    for (;;) {
+        while (client.streaming && connection.pendingBytes() < kAnswerWatermark) {
+            std::string piece;
+            if (client.streaming->writeNext(model_, piece)) {
+                client.streaming.reset();
+            }
+            connection.queue(piece);
+        }
+        if (client.streaming) {
+            return;  // more once the socket has taken what waits
+        }
+        const auto newline = std::find(client.input.begin(), client.input.end(), '\n');
+        if (newline == client.input.end()) {
+            return;
+        }
+        const std::string line(client.input.begin(), newline);
+        client.input.erase(client.input.begin(), newline + 1);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (pastOutputBound(connection, "control client")) {
+            connection.close();
+            return;
+        }
+        ControlCommands::Reply reply = commands_.respond(line);
+        if (reply.requests) {
+            client.streaming = std::move(reply.requests);
+        } else {
+            connection.queue(reply.line);
+        }
     }
 }
 

@@ -34,6 +34,7 @@
 #include "zynsim/link_controls.h"
 #include "zynsim/loopback_listener.h"
 #include "zynsim/module_model.h"
+#include "zynsim/requests_answer.h"
 #include "zynsim/signal_watch.h"
 #include "zynsim/stream_connection.h"
 #include "zynsim/unix_socket.h"
@@ -44,6 +45,8 @@ inline constexpr std::size_t kMaxControlClients = 16;
 inline constexpr std::size_t kMaxGreetingPeers = 16;
 inline constexpr std::chrono::milliseconds kHelloTimeout{5000};
 inline constexpr std::size_t kMaxQueuedOutput = 1024 * 1024;
+// A long answer gets its next piece once less than this waits to be sent.
+inline constexpr std::size_t kAnswerWatermark = 64 * 1024;
 inline constexpr std::chrono::milliseconds kAcceptPause{100};
 
 struct ServerPaths {
@@ -79,6 +82,8 @@ private:
         StreamConnection connection;
         std::vector<std::uint8_t> input;
         bool closing = false;  // close once the answers are sent
+        // An answer written a piece at a time; the next request waits for it.
+        std::optional<RequestsAnswer> streaming;
     };
 
     struct GreetingPeer {
@@ -112,6 +117,9 @@ private:
     // Notes a failed accept; a shortage of descriptors pauses accepting.
     void acceptFailed(int error);
     void serveControlClient(ControlClient& client, short events);
+    // Answers the complete request lines in order, and writes the next
+    // pieces of a long answer while little of it waits to be sent.
+    void answerControlLines(ControlClient& client);
 
     ModuleModel& model_;
     SignalWatch signals_;

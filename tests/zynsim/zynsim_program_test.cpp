@@ -306,6 +306,97 @@ TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
     EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
 }
 
+// A request is one JSON value with nothing after it, a string holding a NUL
+// is quoted whole, and reset zeroes every counter of status.
+TEST_F(ZynsimProgramTest, RequestsAreTakenWholeAndResetZeroesEveryCounter) {
+    auto process = start();
+    const UniqueFd fd = zynsim::connectUnix(controlPath);
+    const std::string lines = std::string("{\"cmd\":\"status\"}\0{\"cmd\":\"reset\"}\n", 33) +
+                              "{\"cmd\":\"fl\\u0000y\"}\n{\"cmd\":\"requests\",\"limit\":0}\n";
+    ASSERT_EQ(::send(fd.get(), lines.data(), lines.size(), MSG_NOSIGNAL), static_cast<ssize_t>(lines.size()));
+    const json afterNul = zynsim_test::readControlAnswer(fd);
+    EXPECT_EQ(afterNul["ok"], false);
+    EXPECT_NE(afterNul.value("error", "").find("a NUL byte at byte 16"), std::string::npos) << afterNul;
+    const json withNul = zynsim_test::readControlAnswer(fd);
+    EXPECT_NE(withNul.value("error", "").find(std::string("\"fl\0y\"", 6)), std::string::npos) << withNul;
+    const json noLimit = zynsim_test::readControlAnswer(fd);
+    EXPECT_NE(noLimit.value("error", "").find("\"limit\" must be 1 to 100000"), std::string::npos) << noLimit;
+
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
+    sendBytes(link, {0xFF, 0xFF, 0xFF});
+    ASSERT_TRUE(readWord(link, 0x100));
+    const json before = control({{"cmd", "status"}});
+    EXPECT_EQ(before["bytesSkipped"], 3);
+    EXPECT_EQ(control({{"cmd", "reset"}})["ok"], true);
+    const json after = control({{"cmd", "status"}});
+    for (const char* counter : {"requestsDecoded", "repliesSent", "bytesSkipped"}) {
+        EXPECT_EQ(after[counter], 0) << counter;
+    }
+}
+
+// A full history is answered in pages of the default limit, each written as
+// the socket drains; the memory of a long answer goes back afterwards.
+TEST_F(ZynsimProgramTest, AFullHistoryIsAnsweredInPagesAndLeavesNoMemoryBehind) {
+    auto process = start();
+    const auto residentKiB = [&process] {
+        std::ifstream status("/proc/" + std::to_string(process->pid()) + "/status");
+        std::string field;
+        long kib = 0;
+        while (status >> field) {
+            if (field == "VmRSS:") {
+                status >> kib;
+            }
+        }
+        return kib;
+    };
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
+    const auto one = zynsim_test::writeRequest(0x800400, 16, 0x1234U);
+    constexpr std::uint64_t kFull = 100000;
+    std::vector<std::uint8_t> many;
+    for (std::uint64_t k = 0; k < kFull; ++k) {
+        many.insert(many.end(), one.begin(), one.end());
+    }
+    for (std::size_t sent = 0; sent < many.size();) {
+        const ssize_t put = ::send(link.get(), many.data() + sent, many.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(put, 0) << std::strerror(errno);
+        sent += static_cast<std::size_t>(put);
+    }
+    ASSERT_TRUE(readWord(link, 0x800400));  // every write before it is decoded
+    const long before = residentKiB();
+
+    // Long answers, read in large pieces.
+    const UniqueFd asking = zynsim::connectUnix(controlPath);
+    std::string received;
+    const auto ask = [&asking, &received](const json& request) {
+        const std::string line = request.dump() + "\n";
+        EXPECT_EQ(::send(asking.get(), line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+        std::vector<char> chunk(1 << 20);
+        std::size_t end = 0;
+        while ((end = received.find('\n')) == std::string::npos) {
+            pollfd watched{asking.get(), POLLIN, 0};
+            const ssize_t got = ::poll(&watched, 1, kReplyPatienceMs) > 0 ? ::recv(asking.get(), chunk.data(), chunk.size(), 0) : 0;
+            if (got <= 0) {
+                return json();
+            }
+            received.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+        const json answer = json::parse(received.substr(0, end), nullptr, false);
+        received.erase(0, end + 1);
+        return answer;
+    };
+    const json first = ask({{"cmd", "requests"}});
+    EXPECT_EQ(first["requests"].size(), 10000U);
+    EXPECT_EQ(first["more"], true);
+    EXPECT_EQ(first["last"], first["requests"].back()["number"]);
+    const json rest = ask({{"cmd", "requests"}, {"after", first["last"]}, {"limit", kFull}});
+    EXPECT_EQ(rest["more"], false);
+    // The history holds the newest kFull: the read above pushed the oldest out.
+    EXPECT_EQ(rest["requests"].size(), kFull - 10000);
+    EXPECT_EQ(rest["requests"].front()["number"], first["last"].get<std::uint64_t>() + 1);
+    // The answers are some 14 MB of text; their memory must not stay.
+    EXPECT_LT(residentKiB() - before, 16 * 1024) << "KiB kept after the answers";
+}
+
 TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
     auto server = start();
     const auto run = [this](const std::vector<std::string>& sends) {
