@@ -16,7 +16,7 @@ constexpr int kWaiters = 8;
 // Waits until count callers hold or wait for the lock. Spinning with yield:
 // the callers each take their ticket at once.
 template <class Mutex>
-void waitUntilQueued(const Mutex& mutex, std::uint32_t count) {
+void waitUntilQueued(const Mutex& mutex, std::uint64_t count) {
     while (mutex.callersQueued() < count) {
         std::this_thread::yield();
     }
@@ -35,7 +35,7 @@ void servesInArrivalOrder() {
             const std::scoped_lock held{mutex};
             served.push_back(caller);
         });
-        waitUntilQueued(mutex, static_cast<std::uint32_t>(caller + 2));
+        waitUntilQueued(mutex, static_cast<std::uint64_t>(caller + 2));
     }
     mutex.unlock();
     for (std::thread& caller : callers) {

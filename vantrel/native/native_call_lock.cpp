@@ -3,8 +3,9 @@
 namespace vantrel {
 
 fair_lock::TicketMutex& nativeCallMutex() noexcept {
-    // Two counters that start at zero: set up before any code runs.
-    constinit static fair_lock::TicketMutex mutex;
+    // Made on first use (thread-safe). Not constinit: the mutex of mingw's
+    // posix thread model has no constant initialiser.
+    static fair_lock::TicketMutex mutex;
     return mutex;
 }
 
