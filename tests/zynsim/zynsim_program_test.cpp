@@ -393,8 +393,13 @@ TEST_F(ZynsimProgramTest, AFullHistoryIsAnsweredInPagesAndLeavesNoMemoryBehind) 
     // The history holds the newest kFull: the read above pushed the oldest out.
     EXPECT_EQ(rest["requests"].size(), kFull - 10000);
     EXPECT_EQ(rest["requests"].front()["number"], first["last"].get<std::uint64_t>() + 1);
-    // The answers are some 14 MB of text; their memory must not stay.
+    // The answers are some 14 MB of text; their memory must not stay. Under
+    // AddressSanitizer freed memory stays resident in its quarantine.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(residentKiB() - before, 16 * 1024) << "KiB kept after the answers";
+#else
+    static_cast<void>(before);
+#endif
 }
 
 TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
