@@ -50,19 +50,22 @@ echo "== preparing the Wine prefix $WINEPREFIX (the first time takes half a minu
 "$zynsim" --socket "$work/zyn.sock" --control "$work/zyn.ctl" --listen 127.0.0.1:0 >"$work/zynsim.out" 2>&1 &
 zynsim_pid=$!
 for ((step = 0; step < ready_timeout_steps; step++)); do
-    grep -q "listening on $work/zyn.sock" "$work/zynsim.out" && break
+    grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/zynsim.out" && break
     sleep 0.1
 done
+# The ready line gives the complete ZYN_SIMULATOR value: the loopback port
+# and the listener's secret, which any other local user lacks.
+simulator=$(sed -n 's/^zynsim: ready, ZYN_SIMULATOR=//p' "$work/zynsim.out")
 port=$(sed -n 's/^zynsim: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/zynsim.out")
-if [[ -z "$port" ]]; then
+if [[ -z "$simulator" || -z "$port" ]]; then
     echo "run-demo-windows.sh: zynsim did not start:" >&2
     cat "$work/zynsim.out" >&2
     exit 1
 fi
 echo "== zynsim serves the module on 127.0.0.1:$port"
 
-echo "== jni_host.exe: Vantrel.dll, Zynlink.dll and FTD2XX.dll with ZYN_SIMULATOR=tcp:127.0.0.1:$port"
-ZYN_SIMULATOR=tcp:127.0.0.1:$port "$root/tests/windows/wine-test.sh" "$windows_build/bin/jni_host.exe" Vantrel.dll |
+echo "== jni_host.exe: Vantrel.dll, Zynlink.dll and FTD2XX.dll with ZYN_SIMULATOR=tcp:127.0.0.1:$port:SECRET"
+ZYN_SIMULATOR=$simulator "$root/tests/windows/wine-test.sh" "$windows_build/bin/jni_host.exe" Vantrel.dll |
     tr -d '\r'
 
 echo "== what the module holds now"

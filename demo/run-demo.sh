@@ -106,14 +106,16 @@ control_socket="$work/control.sock"
 : >"$work/zynsim.out"
 setsid "$zynsim" --socket "$module_socket" --control "$control_socket" >"$work/zynsim.out" 2>&1 &
 zynsim_pid=$!
-ready_line="zynsim: listening on $module_socket"
+# zynsim's ready line gives the ZYN_SIMULATOR value that reaches it.
+ready_prefix="zynsim: ready, ZYN_SIMULATOR="
 for ((step = 0; step < ready_timeout_steps; step++)); do
-    if grep -qxF "$ready_line" "$work/zynsim.out" || ! kill -0 "$zynsim_pid" 2>/dev/null; then
+    if grep -qF "$ready_prefix" "$work/zynsim.out" || ! kill -0 "$zynsim_pid" 2>/dev/null; then
         break
     fi
     sleep 0.1
 done
-if ! grep -qxF "$ready_line" "$work/zynsim.out"; then
+simulator=$(sed -n "s/^$ready_prefix//p" "$work/zynsim.out")
+if [[ -z "$simulator" ]]; then
     echo "run-demo.sh: the simulated module zynsim did not start:" >&2
     sed 's/^/  /' "$work/zynsim.out" >&2
     exit 1
@@ -128,7 +130,7 @@ fi
 status=0
 (
     export HOME="$demo_home"
-    export ZYN_SIMULATOR="$module_socket"
+    export ZYN_SIMULATOR="$simulator"
     if [[ -n "$preload" ]]; then
         export LD_PRELOAD="$preload"
     fi

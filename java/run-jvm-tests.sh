@@ -64,7 +64,7 @@ if [[ -n "$zynsim" ]]; then
     zynsim_pid=$!
     # Ready once it says so; give up after about ten seconds.
     for _ in $(seq 100); do
-        if grep -q "zynsim: listening on" "$work/zynsim.out" 2>/dev/null; then
+        if grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/zynsim.out" 2>/dev/null; then
             break
         fi
         if ! kill -0 "$zynsim_pid" 2>/dev/null; then
@@ -72,12 +72,14 @@ if [[ -n "$zynsim" ]]; then
         fi
         sleep 0.1
     done
-    if ! grep -q "zynsim: listening on" "$work/zynsim.out" 2>/dev/null; then
+    # The ready line gives the ZYN_SIMULATOR value that reaches it.
+    simulator=$(sed -n 's/^zynsim: ready, ZYN_SIMULATOR=//p' "$work/zynsim.out" 2>/dev/null)
+    if [[ -z "$simulator" ]]; then
         echo "run-jvm-tests.sh: zynsim did not start:" >&2
         cat "$work/zynsim.out" >&2
         exit 1
     fi
-    export ZYN_SIMULATOR="$module_socket"
+    export ZYN_SIMULATOR="$simulator"
     properties+=("-Dzynsim.control=$control_socket")
 fi
 

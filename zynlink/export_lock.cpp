@@ -2,8 +2,10 @@
 
 namespace zynlink {
 
-std::recursive_mutex& exportMutex() noexcept {
-    static std::recursive_mutex mutex;
+fair_lock::RecursiveTicketMutex& exportMutex() noexcept {
+    // Made on first use (thread-safe): the owner's thread id has no
+    // constant initialiser.
+    static fair_lock::RecursiveTicketMutex mutex;
     return mutex;
 }
 

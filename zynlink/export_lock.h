@@ -5,14 +5,18 @@
 // zynConfigureBusClocking runs its writes and reads through the exports and
 // holds the lock across the whole sequence, so no other call lands inside it.
 // Callers that hold a lock of their own (libVantrel's native-call lock) take
-// theirs before this one, never the other way round.
+// theirs before this one, never the other way round. Callers are served in
+// the order they arrive, so a caller beside a busy one is not held back for
+// as long as that one keeps calling.
 #pragma once
 
 #include <mutex>
 
+#include "fair_lock/ticket_mutex.h"
+
 namespace zynlink {
 
-std::recursive_mutex& exportMutex() noexcept;
+fair_lock::RecursiveTicketMutex& exportMutex() noexcept;
 
 class ExportLock {
 public:
@@ -20,7 +24,7 @@ public:
     ExportLock() noexcept : lock_(exportMutex()) {}
 
 private:
-    std::scoped_lock<std::recursive_mutex> lock_;
+    std::scoped_lock<fair_lock::RecursiveTicketMutex> lock_;
 };
 
 }  // namespace zynlink

@@ -26,11 +26,14 @@ strings such as "0x800440"):
                      (microseconds since power-on);
                      a request that starts at a named register also
                      carries its "register" and "instance"; with "after",
-                     only those numbered above it
+                     only those numbered above it; at most "limit" of them
+                     (default 10000, at most 100000): "more" says the limit
+                     cut the list, "last" is the number to give as "after"
+                     for the next page
                      {"cmd":"requests"}  {"cmd":"requests","after":120}
                      -> {"ok":true,"requests":[{"command":"write",
                          "address":8389637,"bitCount":3,"value":1,
-                         "number":121,"time":5120}]}
+                         "number":121,"time":5120}],"more":false,"last":121}
   registers          the named registers of one instance (default 0) whose
                      names start with prefix (default: all), with their
                      addresses, widths and the values the module holds
@@ -39,8 +42,8 @@ strings such as "0x800440"):
                          "instance":0,"address":8391728,"width":4,"value":0}]}
   clear-requests     forget the requests received
                      {"cmd":"clear-requests"}
-  reset              power-on: register space, timers, counters, request
-                     list; every fault off
+  reset              power-on: register space, timers, every counter of
+                     status, request list; every fault off
                      {"cmd":"reset"}
   status             link and traffic figures
                      {"cmd":"status"}
@@ -69,9 +72,15 @@ namespace {
 
 using nlohmann::json;
 
+// Keeps its reason as a string: a reason that quotes a string holding a NUL
+// reaches the answer whole, where what() would end at the NUL.
 class BadRequest : public std::invalid_argument {
 public:
-    using std::invalid_argument::invalid_argument;
+    explicit BadRequest(std::string reason) : std::invalid_argument("bad control request"), reason_(std::move(reason)) {}
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 const json& field(const json& request, const char* name) {
@@ -119,18 +128,6 @@ json ok() { return json{{"ok", true}}; }
 
 json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
 
-json describe(const Request& request) {
-    json described{{"command", request.command == wire::Command::write ? "write" : "read"},
-                   {"address", request.address},
-                   {"bitCount", request.bitCount},
-                   {"value", request.value}};
-    if (const auto named = registerAt(request.address)) {
-        described["register"] = named->name;
-        described["instance"] = named->instance;
-    }
-    return described;
-}
-
 // The start of a bad line that its error quotes: at most kQuotedLength
 // bytes, not ending inside a UTF-8 sequence.
 std::string_view quotedStart(std::string_view line) {
@@ -149,25 +146,45 @@ std::string_view quotedStart(std::string_view line) {
 
 }  // namespace
 
-json ControlCommands::handle(std::string_view line) {
+ControlCommands::Reply ControlCommands::respond(std::string_view line) {
+    const auto text = [](const json& answer) {
+        return Reply{answer.dump(-1, ' ', false, json::error_handler_t::replace) + "\n", std::nullopt};
+    };
+    // The parser stops at a NUL byte and would take what came before it
+    // alone; a request is one JSON value and nothing after it.
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+        return text(failure("a NUL byte at byte " + std::to_string(nul) +
+                            ": a request is one JSON object and nothing after it"));
+    }
     const json request = json::parse(line, nullptr, false);
     if (request.is_discarded()) {
         const std::string_view quoted = quotedStart(line);
         const bool cut = quoted.size() < line.size();
-        return failure("not a JSON object: '" + std::string(quoted) + (cut ? "...'" : "'"));
+        return text(failure("not a JSON object: '" + std::string(quoted) + (cut ? "...'" : "'")));
     }
     if (!request.is_object()) {
-        return failure("a request must be a JSON object");
+        return text(failure("a request must be a JSON object"));
     }
     try {
-        return dispatch(request);
+        const auto command = request.find("cmd");
+        if (command != request.end() && command->is_string() && command->get_ref<const std::string&>() == "requests") {
+            return Reply{{}, listRequests(request)};
+        }
+        return text(dispatch(request));
+    } catch (const BadRequest& error) {
+        return text(failure(error.reason()));
     } catch (const std::exception& error) {
-        return failure(error.what());
+        return text(failure(error.what()));
     }
 }
 
 std::string ControlCommands::answer(std::string_view line) {
-    return handle(line).dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    Reply reply = respond(line);
+    if (reply.requests) {
+        while (!reply.requests->writeNext(model_, reply.line)) {
+        }
+    }
+    return reply.line;
 }
 
 json ControlCommands::read(const json& request) {
@@ -185,25 +202,12 @@ json ControlCommands::write(const json& request) {
     return ok();
 }
 
-json ControlCommands::listRequests(const json& request) {
+RequestsAnswer ControlCommands::listRequests(const json& request) {
     const std::uint64_t after = request.contains("after") ? number(request, "after", 0, kMaxUint64) : 0;
-    const auto& history = model_.requests();
-    json list = json::array();
-    for (std::size_t index = 0; index < history.size(); ++index) {
-        if (model_.requestNumber(index) <= after) {
-            continue;
-        }
-        json described = describe(history[index]);
-        described["number"] = model_.requestNumber(index);
-        described["time"] = model_.requestTime(index);
-        if (history[index].command == wire::Command::read) {
-            described["returned"] = model_.requestReturned(index);
-        }
-        list.push_back(std::move(described));
-    }
-    json response = ok();
-    response["requests"] = std::move(list);
-    return response;
+    const std::uint64_t limit = request.contains("limit")
+                                    ? number(request, "limit", 1, RequestsAnswer::kMaxLimit)
+                                    : RequestsAnswer::kDefaultLimit;
+    return RequestsAnswer(after, limit, model_.requestsDecoded());
 }
 
 json ControlCommands::listRegisters(const json& request) {
@@ -302,7 +306,6 @@ json ControlCommands::dispatch(const json& request) {
     static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
         {"read", &ControlCommands::read},
         {"write", &ControlCommands::write},
-        {"requests", &ControlCommands::listRequests},
         {"registers", &ControlCommands::listRegisters},
         {"clear-requests", &ControlCommands::clearRequests},
         {"reset", &ControlCommands::reset},

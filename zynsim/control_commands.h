@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "zynsim/link_controls.h"
 #include "zynsim/module_model.h"
+#include "zynsim/requests_answer.h"
 
 namespace zynsim {
 
@@ -20,11 +22,17 @@ class ControlCommands {
 public:
     ControlCommands(ModuleModel& model, LinkControls& link) : model_(model), link_(link) {}
 
-    // Answers one request line; never throws for bad input.
-    nlohmann::json handle(std::string_view line);
-    // The answer to one request line as the line sent back, line end
-    // included. Bytes of the request that are no UTF-8, quoted in an error,
-    // come out as U+FFFD, so any bytes at all get a JSON answer.
+    // The answer to one request line: the line sent back, line end
+    // included, or for "requests" the answer to be written a piece at a
+    // time. Never throws for bad input. Bytes of the request that are no
+    // UTF-8, quoted in an error, come out as U+FFFD, so any bytes at all get
+    // a JSON answer.
+    struct Reply {
+        std::string line;
+        std::optional<RequestsAnswer> requests;
+    };
+    Reply respond(std::string_view line);
+    // The same, written out whole.
     std::string answer(std::string_view line);
 
 private:
@@ -32,7 +40,7 @@ private:
     json dispatch(const json& request);
     json read(const json& request);
     json write(const json& request);
-    json listRequests(const json& request);
+    RequestsAnswer listRequests(const json& request);
     json listRegisters(const json& request);
     json clearRequests(const json& request);
     json reset(const json& request);

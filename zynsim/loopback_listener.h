@@ -20,6 +20,7 @@ public:
 
     // "127.0.0.1:PORT" with the port actually bound.
     std::string address() const;
+    std::uint16_t port() const { return port_; }
     bool listening() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
 

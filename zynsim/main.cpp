@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "zynsim/control_client.h"
 #include "zynsim/control_commands.h"
+#include "zynsim/listener_secret.h"
 #include "zynsim/module_model.h"
 #include "zynsim/nearest_name.h"
 #include "zynsim/request_view.h"
@@ -17,27 +19,45 @@ namespace {
 
 constexpr int kSetupFailed = 1;
 constexpr int kUsageError = 2;
+// Beside the module socket: the ZYN_SIMULATOR value of the loopback listener.
+constexpr const char* kSecretFileSuffix = ".secret";
 
 const std::string kDescription =
     "zynsim: the simulated ZYN trigger module.\n"
     "\n"
     "Serve mode (--socket): listens on a Unix-domain socket (created 0600) and\n"
-    "answers the driver's write and read requests there, one client at a time:\n"
-    "a new connection takes the link over and the previous client is closed.\n"
+    "answers the driver's write and read requests there. It serves one client at\n"
+    "a time, as a chip allows one open: while a client holds the link, another\n"
+    "is refused (its FT_Open fails as on a chip another program holds), and once\n"
+    "the holder closes, the next one is let in. Every connection opens with a\n"
+    "greeting line each way (\"ZYNSIM-HELLO 1 SECRET\", answered \"ZYNSIM-WELCOME 1\"\n"
+    "or \"ZYNSIM-REFUSED REASON TEXT\") before any wire byte; a driver of another\n"
+    "greeting version is refused with REASON \"version\".\n"
     "It replaces only a stale socket of its own at the path (one that nobody\n"
     "listens on). With --control it also takes JSON control requests on a\n"
     "second socket. With --listen 127.0.0.1:PORT it serves the module on that\n"
     "loopback TCP port as well (other addresses are refused), for FTD2XX.dll on\n"
-    "Windows or under Wine, and first prints \"zynsim: listening on 127.0.0.1:PORT\"\n"
-    "with the port bound. It prints \"zynsim: listening on PATH\" once ready, and runs\n"
-    "until SIGINT or SIGTERM, then removes its sockets and exits 0.\n"
+    "Windows or under Wine, or any driver over TCP. Any local user can reach a\n"
+    "TCP port, so that listener has a secret of 128 bits drawn at start: only a\n"
+    "driver whose greeting carries it is let in. zynsim writes the ZYN_SIMULATOR\n"
+    "value for the port, secret included, to PATH.secret beside the module\n"
+    "socket (mode 0600, removed at exit).\n"
+    "Once ready it prints, one a line:\n"
+    "  zynsim: control on CONTROL            (with --control)\n"
+    "  zynsim: listening on 127.0.0.1:PORT   (with --listen)\n"
+    "  zynsim: listening on PATH\n"
+    "  zynsim: ready, ZYN_SIMULATOR=VALUE\n"
+    "where VALUE is what a driver's ZYN_SIMULATOR is to hold: with --listen\n"
+    "tcp:127.0.0.1:PORT:SECRET, else PATH. It runs until SIGINT or SIGTERM, then\n"
+    "removes its sockets and the secret file and exits 0.\n"
     "  zyn=$(mktemp -d \"${XDG_RUNTIME_DIR:-/tmp}/zyn.XXXXXX\")   # a directory only you can enter\n"
     "  zynsim --socket \"$zyn/module\" --control \"$zyn/control\"\n"
     "\n"
     "Client mode (--control with --send, requests or watch): talks to a running\n"
     "zynsim. --send sends each request and prints each response line (with\n"
     "--pretty as indented JSON);\n"
-    "requests prints what the module was told, watch prints it as it arrives,\n"
+    "requests prints what the module was told (all of it, page by page),\n"
+    "watch prints it as it arrives,\n"
     "one request a line, until Ctrl-C.\n"
     "  zynsim --control \"$zyn/control\" --send '{\"cmd\":\"read\",\"address\":\"0x100\",\"width\":1}'\n"
     "  zynsim --control \"$zyn/control\" --send '{\"cmd\":\"status\"}' --pretty\n"
@@ -72,21 +92,28 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
 int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
     try {
         zynsim::ModuleModel model;
-        zynsim::ServerPaths paths{socketPath, {}, {}};
+        zynsim::ServerPaths paths{socketPath, {}, {}, {}};
         if (!controlPath.empty()) {
             paths.control = controlPath;
         }
         if (!loopbackAddress.empty()) {
             paths.loopback = loopbackAddress;
+            paths.loopbackSecret = zynsim::drawListenerSecret();
         }
         zynsim::SimServer server(model, paths);
+        std::optional<zynsim::SecretFile> secretFile;
+        if (paths.loopback) {
+            secretFile.emplace(socketPath + kSecretFileSuffix, server.loopbackSimulatorValue());
+        }
         if (paths.control) {
             std::cout << "zynsim: control on " << *paths.control << '\n';
         }
         if (paths.loopback) {
             std::cout << "zynsim: listening on " << server.loopbackAddress() << '\n';
         }
-        std::cout << "zynsim: listening on " << socketPath << std::endl;
+        std::cout << "zynsim: listening on " << socketPath << '\n';
+        std::cout << "zynsim: ready, ZYN_SIMULATOR=" << (paths.loopback ? server.loopbackSimulatorValue() : socketPath)
+                  << std::endl;
         server.run();
     } catch (const std::exception& error) {
         std::cerr << "zynsim: " << error.what() << '\n';

@@ -56,7 +56,7 @@ void ModuleModel::reset() {
     powerOnAt_ = clock_();
     requestsDecoded_ = 0;
     repliesSent_ = 0;
-    decoder_.discardPartial();
+    decoder_ = RequestDecoder{};  // its count of skipped bytes too
     clearRequests();
     faults_.clear();
 }

@@ -79,25 +79,37 @@ std::string requestLine(const json& described) {
 }
 
 int printRequests(const std::string& controlPath, bool pretty, std::ostream& out, std::ostream& err) {
-    if (!pretty) {
-        return sendControlRequests(controlPath, {R"({"cmd":"requests"})"}, out, err);
-    }
     auto connection = ControlConnection::open(controlPath, err);
     if (!connection) {
         return kClientError;
     }
-    const auto response = askOk(*connection, {{"cmd", "requests"}}, err);
-    if (!response) {
-        return kClientError;
+    // The whole history, a page at a time: each answer says where the next
+    // one starts. The raw form prints each page's answer line.
+    json request{{"cmd", "requests"}};
+    bool listedAny = false;
+    for (;;) {
+        const auto response = askOk(*connection, request, err);
+        if (!response) {
+            return kClientError;
+        }
+        if (pretty) {
+            for (const json& described : response->value("requests", json::array())) {
+                if (!listedAny) {
+                    out << kRequestHeader << '\n';
+                    listedAny = true;
+                }
+                out << requestLine(described) << '\n';
+            }
+        } else {
+            out << response->dump() << '\n';
+        }
+        if (!response->value("more", false)) {
+            break;
+        }
+        request["after"] = unsignedField(*response, "last");
     }
-    const json requests = response->value("requests", json::array());
-    if (requests.empty()) {
+    if (pretty && !listedAny) {
         out << "no requests\n";
-    } else {
-        out << kRequestHeader << '\n';
-    }
-    for (const json& described : requests) {
-        out << requestLine(described) << '\n';
     }
     out.flush();
     return kClientAllOk;

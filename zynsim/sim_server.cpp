@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim_link/simulator_address.h"
+
 namespace zynsim {
 
 namespace {
@@ -54,7 +56,7 @@ bool readable(int fd) {
 }  // namespace
 
 SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
-    : model_(model), moduleSocket_(paths.module), commands_(model, *this) {
+    : model_(model), moduleSocket_(paths.module), commands_(model, *this), loopbackSecret_(paths.loopbackSecret) {
     if (paths.control) {
         if (*paths.control == paths.module) {
             throw SocketError("the control socket needs a path of its own");
@@ -62,11 +64,19 @@ SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
         controlSocket_ = std::make_unique<ListeningSocket>(*paths.control);
     }
     if (paths.loopback) {
+        if (!sim_link::wellFormedSecret(loopbackSecret_)) {
+            throw SocketError("the loopback listener needs a secret of " + std::to_string(sim_link::kSecretDigits) +
+                              " hex digits");
+        }
         loopbackSocket_ = std::make_unique<LoopbackListener>(*paths.loopback);
     }
 }
 
 std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->address() : ""; }
+
+std::string SimServer::loopbackSimulatorValue() const {
+    return loopbackSocket_ ? sim_link::loopbackSimulatorValue(loopbackSocket_->port(), loopbackSecret_) : "";
+}
 
 void SimServer::refuseConnections(bool on) {
     if (on) {
@@ -118,13 +128,22 @@ void SimServer::run() {
             controlAt = fds.size();
             fds.push_back(watch(controlSocket_->fd(), false));
         }
+        const std::size_t firstGreetingPeer = fds.size();
+        for (const GreetingPeer& peer : greetingPeers_) {
+            fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
+        }
         const std::size_t firstControlClient = fds.size();
         for (const ControlClient& control : controlClients_) {
-            fds.push_back(watch(control.connection.fd(), control.connection.hasPending()));
+            // A client whose long answer is being written is not read from
+            // meanwhile, so its next requests wait in the socket.
+            const bool streaming = control.streaming.has_value();
+            fds.push_back(pollfd{control.connection.fd(),
+                                 static_cast<short>((streaming ? 0 : POLLIN) |
+                                                    (streaming || control.connection.hasPending() ? POLLOUT : 0)),
+                                 0});
         }
 
-        const int timeoutMs = acceptingNow ? kWaitForever : static_cast<int>(kAcceptPause.count());
-        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
+        if (::poll(fds.data(), fds.size(), pollTimeoutMs(acceptingNow)) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -136,11 +155,20 @@ void SimServer::run() {
         if (clientAt && fds[*clientAt].revents != 0) {
             serveClient(fds[*clientAt].revents);
         }
+        std::size_t peerAt = firstGreetingPeer;
+        for (GreetingPeer& peer : greetingPeers_) {
+            if (fds[peerAt].revents != 0) {
+                serveGreetingPeer(peer, fds[peerAt].revents);
+            }
+            ++peerAt;
+        }
+        greetingPeers_.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
+        closeLateGreetingPeers();
         if (listenAt && fds[*listenAt].revents != 0) {
-            acceptClient(moduleSocket_.accept());
+            acceptClient(moduleSocket_.accept(), false);
         }
         if (loopbackAt && fds[*loopbackAt].revents != 0) {
-            acceptClient(loopbackSocket_->accept());
+            acceptClient(loopbackSocket_->accept(), true);
         }
         std::size_t at = firstControlClient;
         for (ControlClient& control : controlClients_) {
@@ -174,16 +202,127 @@ void SimServer::acceptFailed(int error) {
     acceptPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
 }
 
-bool SimServer::acceptClient(UniqueFd fd) {
+int SimServer::pollTimeoutMs(bool acceptingNow) const {
+    std::optional<std::chrono::steady_clock::time_point> wakeAt;
+    if (!acceptingNow) {
+        wakeAt = std::chrono::steady_clock::now() + kAcceptPause;
+    }
+    for (const GreetingPeer& peer : greetingPeers_) {
+        if (!wakeAt || peer.helloBy < *wakeAt) {
+            wakeAt = peer.helloBy;
+        }
+    }
+    if (!wakeAt) {
+        return kWaitForever;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, kHelloTimeout.count()));
+}
+
+bool SimServer::acceptClient(UniqueFd fd, bool overLoopback) {
     if (!fd) {
         acceptFailed(errno);
         return false;
     }
-    // One client at a time, and the newest wins: the driver may open the
-    // device again without closing it, and the earlier handle is then
-    // lost to it. A request cut off with the previous link is gone too.
+    if (greetingPeers_.size() >= kMaxGreetingPeers) {
+        std::cerr << "zynsim: " << kMaxGreetingPeers
+                  << " connections to the module are still to greet; closing a further one" << std::endl;
+        return true;
+    }
+    greetingPeers_.push_back(GreetingPeer{StreamConnection(std::move(fd)), {}, overLoopback,
+                                          std::chrono::steady_clock::now() + kHelloTimeout});
+    return true;
+}
+
+void SimServer::closeLateGreetingPeers() {
+    const auto now = std::chrono::steady_clock::now();
+    greetingPeers_.remove_if([now](const GreetingPeer& peer) {
+        if (peer.helloBy > now) {
+            return false;
+        }
+        std::cerr << "zynsim: a connection to the module sent no greeting within " << kHelloTimeout.count()
+                  << " ms; closing it" << std::endl;
+        return true;
+    });
+}
+
+void SimServer::serveGreetingPeer(GreetingPeer& peer, short events) {
+    StreamConnection& connection = peer.connection;
+    if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
+        const bool alive = connection.receiveInto(peer.input);
+        const auto newline = std::find(peer.input.begin(), peer.input.end(), '\n');
+        if (newline != peer.input.end()) {
+            const std::string line(peer.input.begin(), newline);
+            peer.input.erase(peer.input.begin(), newline + 1);
+            if (answerHello(peer, line)) {
+                return;
+            }
+        } else if (peer.input.size() >= sim_link::kMaxGreetingLine) {
+            refusePeer(peer, sim_link::Refusal::greeting, "no greeting of a driver",
+                       "a connection to the module sent no greeting of a driver; closing it");
+        } else if (!alive) {
+            connection.close();
+            return;
+        }
+    }
+    if (!connection.flush()) {
+        connection.close();
+    }
+}
+
+void SimServer::refusePeer(GreetingPeer& peer, sim_link::Refusal refusal, const std::string& text,
+                           const std::string& logLine) {
+    std::cerr << "zynsim: " << logLine << std::endl;
+    // Said once, as far as the socket takes it at once; then closed.
+    peer.connection.queue(sim_link::refusalLine(refusal, text));
+    static_cast<void>(peer.connection.flush());
+    peer.connection.close();
+}
+
+void SimServer::noticeClosedClient() {
+    for (int round = 0; round < kMaxCatchUpRounds && client_ && readable(client_->fd()); ++round) {
+        serveClient(POLLIN);
+    }
+}
+
+bool SimServer::answerHello(GreetingPeer& peer, const std::string& line) {
+    const std::string where = peer.overLoopback ? loopbackAddress() : moduleSocket_.path();
+    const std::optional<sim_link::Hello> hello = sim_link::parseHello(line);
+    if (!hello) {
+        refusePeer(peer, sim_link::Refusal::greeting, "no greeting of a driver",
+                   "a connection on " + where + " sent no greeting of a driver; closing it");
+        return false;
+    }
+    if (hello->version != sim_link::kGreetingVersion) {
+        const std::string speaks = "this module speaks greeting version " + std::to_string(sim_link::kGreetingVersion);
+        refusePeer(peer, sim_link::Refusal::version, speaks,
+                   "a driver on " + where + " greeted with version " + std::to_string(hello->version) + ", " +
+                       speaks + "; closing it");
+        return false;
+    }
+    if (peer.overLoopback && !sim_link::sameSecret(hello->secret, loopbackSecret_)) {
+        refusePeer(peer, sim_link::Refusal::secret, "wrong or missing secret",
+                   std::string("refused a connection on ") + where + ": " +
+                       (hello->secret.empty() ? "it gave no secret" : "wrong secret") +
+                       "; nothing was read or changed");
+        return false;
+    }
+    noticeClosedClient();
+    if (client_) {
+        refusePeer(peer, sim_link::Refusal::busy, "another client holds the link; the module serves one at a time",
+                   "refused a second client on " + where + ": another client holds the link");
+        return false;
+    }
+    // A request cut off with the previous link is gone with it.
     model_.discardPartialRequest();
-    client_.emplace(std::move(fd));
+    client_.emplace(std::move(peer.connection));
+    client_->queue(sim_link::welcomeLine());
+    std::vector<std::uint8_t> early;
+    early.swap(peer.input);
+    takeModuleBytes(early, true);
+    if (client_ && !client_->flush()) {
+        client_.reset();
+    }
     return true;
 }
 
@@ -191,31 +330,37 @@ void SimServer::serveClient(short events) {
     if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
         std::vector<std::uint8_t> input;
         const bool alive = client_->receiveInto(input);
-        std::vector<std::uint8_t> reply;
-        if (dropAfter_) {
-            const std::uint64_t before = model_.requestsDecoded();
-            model_.receive(input, reply, *dropAfter_);
-            *dropAfter_ -= model_.requestsDecoded() - before;
-        } else {
-            model_.receive(input, reply);
-        }
-        if (pastOutputBound(*client_, "module client")) {
-            client_.reset();
-            return;
-        }
-        client_->queue(reply);
-        if (dropAfter_ && *dropAfter_ == 0) {
-            dropAfter_.reset();
-            client_->flush();  // the replies of the counted requests still go out
-            client_.reset();
-            return;
-        }
-        if (!alive) {
-            client_.reset();
+        takeModuleBytes(input, alive);
+        if (!client_) {
             return;
         }
     }
     if (!client_->flush()) {
+        client_.reset();
+    }
+}
+
+void SimServer::takeModuleBytes(const std::vector<std::uint8_t>& input, bool alive) {
+    std::vector<std::uint8_t> reply;
+    if (dropAfter_) {
+        const std::uint64_t before = model_.requestsDecoded();
+        model_.receive(input, reply, *dropAfter_);
+        *dropAfter_ -= model_.requestsDecoded() - before;
+    } else {
+        model_.receive(input, reply);
+    }
+    if (pastOutputBound(*client_, "module client")) {
+        client_.reset();
+        return;
+    }
+    client_->queue(reply);
+    if (dropAfter_ && *dropAfter_ == 0) {
+        dropAfter_.reset();
+        client_->flush();  // the replies of the counted requests still go out
+        client_.reset();
+        return;
+    }
+    if (!alive) {
         client_.reset();
     }
 }
@@ -225,13 +370,21 @@ void SimServer::serveClient(short events) {
 // taken in first, a connection still waiting to be accepted included.
 void SimServer::catchUpWithLink() {
     for (int round = 0; round < kMaxCatchUpRounds; ++round) {
+        const auto greeting = std::find_if(greetingPeers_.begin(), greetingPeers_.end(), [](const GreetingPeer& peer) {
+            return peer.connection.open() && readable(peer.connection.fd());
+        });
         if (client_ && readable(client_->fd())) {
             serveClient(POLLIN);
+        } else if (greeting != greetingPeers_.end()) {
+            serveGreetingPeer(*greeting, POLLIN);
+            if (!greeting->connection.open()) {
+                greetingPeers_.erase(greeting);
+            }
         } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) &&
-                   acceptClient(moduleSocket_.accept())) {
+                   acceptClient(moduleSocket_.accept(), false)) {
             continue;
         } else if (accepting() && loopbackSocket_ && loopbackSocket_->listening() &&
-                   readable(loopbackSocket_->fd()) && acceptClient(loopbackSocket_->accept())) {
+                   readable(loopbackSocket_->fd()) && acceptClient(loopbackSocket_->accept(), true)) {
             continue;
         } else {
             return;
@@ -252,37 +405,63 @@ void SimServer::acceptControlClient() {
         static_cast<void>(refused.flush());
         return;
     }
-    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false});
+    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false, std::nullopt});
 }
 
 void SimServer::serveControlClient(ControlClient& client, short events) {
     StreamConnection& connection = client.connection;
-    if (!client.closing && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
+    if (!client.closing && !client.streaming && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
         client.closing = !connection.receiveInto(client.input);
         if (std::find(client.input.begin(), client.input.end(), '\n') != client.input.end()) {
             catchUpWithLink();
         }
-        for (auto newline = std::find(client.input.begin(), client.input.end(), '\n');
-             newline != client.input.end(); newline = std::find(client.input.begin(), client.input.end(), '\n')) {
-            const std::string line(client.input.begin(), newline);
-            client.input.erase(client.input.begin(), newline + 1);
-            if (line.find_first_not_of(" \t\r") == std::string::npos) {
-                continue;
-            }
-            if (pastOutputBound(connection, "control client")) {
-                connection.close();
-                return;
-            }
-            connection.queue(commands_.answer(line));
-        }
-        if (client.input.size() > kMaxControlLine) {
-            connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
-            client.input.clear();
-            client.closing = true;
-        }
     }
-    if (!connection.flush() || (client.closing && !connection.hasPending())) {
+    answerControlLines(client);
+    if (!connection.open()) {
+        return;
+    }
+    if (!client.streaming && client.input.size() > kMaxControlLine) {
+        connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
+        client.input.clear();
+        client.closing = true;
+    }
+    if (!connection.flush() || (client.closing && !client.streaming && !connection.hasPending())) {
         connection.close();
+    }
+}
+
+void SimServer::answerControlLines(ControlClient& client) {
+    StreamConnection& connection = client.connection;
+    for (;;) {
+        while (client.streaming && connection.pendingBytes() < kAnswerWatermark) {
+            std::string piece;
+            if (client.streaming->writeNext(model_, piece)) {
+                client.streaming.reset();
+            }
+            connection.queue(piece);
+        }
+        if (client.streaming) {
+            return;  // more once the socket has taken what waits
+        }
+        const auto newline = std::find(client.input.begin(), client.input.end(), '\n');
+        if (newline == client.input.end()) {
+            return;
+        }
+        const std::string line(client.input.begin(), newline);
+        client.input.erase(client.input.begin(), newline + 1);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (pastOutputBound(connection, "control client")) {
+            connection.close();
+            return;
+        }
+        ControlCommands::Reply reply = commands_.respond(line);
+        if (reply.requests) {
+            client.streaming = std::move(reply.requests);
+        } else {
+            connection.queue(reply.line);
+        }
     }
 }
 

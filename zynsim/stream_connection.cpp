@@ -10,6 +10,9 @@ namespace zynsim {
 namespace {
 
 constexpr std::size_t kReceiveChunk = 4096;
+// Room kept for answers once all is sent; a long answer's buffer beyond it
+// goes back to the system.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
@@ -45,6 +48,9 @@ bool StreamConnection::flush() {
         sent += static_cast<std::size_t>(put);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(sent));
+    if (pending_.empty() && pending_.capacity() > kKeptCapacity) {
+        std::vector<std::uint8_t>().swap(pending_);
+    }
     return true;
 }
 

@@ -3,16 +3,15 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
-#include <string_view>
+#include <string>
 #include <utility>
 
+#include "ftd2xx/diagnostics.h"
 
 namespace ftd2xx {
 namespace {
 
-constexpr std::string_view kLoopbackPrefix = "tcp:127.0.0.1:";
 constexpr WORD kWinsockVersion = MAKEWORD(2, 2);
 
 // Winsock is started once per process, the first time a socket is needed,
@@ -25,26 +24,51 @@ bool winsockStarted() {
     return started;
 }
 
-// Waits for a non-blocking connect to finish. select, not WSAPoll: Windows'
-// WSAPoll does not report a refused connection.
-bool connectionCompleted(SOCKET socket, std::chrono::milliseconds timeout) {
+// The system's own text for a Winsock error, with its number.
+std::string winsockText(int error) {
+    char text[256] = {};
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), 0, text, sizeof(text), nullptr);
+    std::string said(text, length);
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.')) {
+        said.pop_back();
+    }
+    return (said.empty() ? std::string{"Winsock error"} : said) + " (" + std::to_string(error) + ")";
+}
+
+LoopbackSocket failed(std::uint16_t port, const std::string& why) {
+    diagnostic("cannot reach the simulator at 127.0.0.1:" + std::to_string(port) + ": " + why);
+    return LoopbackSocket{};
+}
+
+// Waits for a non-blocking connect to finish; 0 when it did, else the error
+// (WSAETIMEDOUT when the time ran out). select, not WSAPoll: Windows' WSAPoll
+// does not report a refused connection.
+int connectionError(SOCKET socket, std::chrono::milliseconds timeout) {
     fd_set writable;
-    fd_set failed;
+    fd_set failedSet;
     FD_ZERO(&writable);
-    FD_ZERO(&failed);
+    FD_ZERO(&failedSet);
     FD_SET(socket, &writable);
-    FD_SET(socket, &failed);
+    FD_SET(socket, &failedSet);
     const auto wholeSeconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
     timeval wait{};
     wait.tv_sec = static_cast<long>(wholeSeconds.count());
     wait.tv_usec = static_cast<long>(std::chrono::microseconds{timeout - wholeSeconds}.count());
-    if (::select(0, nullptr, &writable, &failed, &wait) <= 0 || FD_ISSET(socket, &failed)) {
-        return false;
+    const int ready = ::select(0, nullptr, &writable, &failedSet, &wait);
+    if (ready < 0) {
+        return ::WSAGetLastError();
+    }
+    if (ready == 0) {
+        return WSAETIMEDOUT;
     }
     int error = 0;
     int length = sizeof(error);
-    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 &&
-           error == 0;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) {
+        return ::WSAGetLastError();
+    }
+    return error;
 }
 
 }  // namespace
@@ -69,29 +93,17 @@ void LoopbackSocket::reset() {
     }
 }
 
-std::optional<unsigned short> loopbackPort(const std::string& address) {
-    const std::string_view text{address};
-    if (!text.starts_with(kLoopbackPrefix)) {
-        return std::nullopt;
-    }
-    const std::string_view digits = text.substr(kLoopbackPrefix.size());
-    unsigned short port = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    if (error != std::errc{} || end != digits.data() + digits.size() || port == 0) {
-        return std::nullopt;
-    }
-    return port;
-}
-
-LoopbackSocket connectLoopback(const std::string& address, std::chrono::milliseconds timeout) {
-    const std::optional<unsigned short> port = loopbackPort(address);
-    if (!port || !winsockStarted()) {
-        return LoopbackSocket{};
+LoopbackSocket connectLoopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+    if (!winsockStarted()) {
+        return failed(port, "Winsock did not start");
     }
     LoopbackSocket socket{::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)};
+    if (!socket.valid()) {
+        return failed(port, winsockText(::WSAGetLastError()));
+    }
     u_long nonBlocking = 1;
-    if (!socket.valid() || ::ioctlsocket(socket.get(), static_cast<long>(FIONBIO), &nonBlocking) != 0) {
-        return LoopbackSocket{};
+    if (::ioctlsocket(socket.get(), static_cast<long>(FIONBIO), &nonBlocking) != 0) {
+        return failed(port, winsockText(::WSAGetLastError()));
     }
     // The module's requests are small and answered at once: send each
     // without waiting for more.
@@ -101,15 +113,20 @@ LoopbackSocket connectLoopback(const std::string& address, std::chrono::millisec
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = ::htons(*port);
+    peer.sin_port = ::htons(port);
     peer.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0) {
         return socket;
     }
-    if (::WSAGetLastError() != WSAEWOULDBLOCK) {
-        return LoopbackSocket{};
+    const int started = ::WSAGetLastError();
+    if (started != WSAEWOULDBLOCK) {
+        return failed(port, winsockText(started));
     }
-    return connectionCompleted(socket.get(), timeout) ? std::move(socket) : LoopbackSocket{};
+    const int error = connectionError(socket.get(), timeout);
+    if (error != 0) {
+        return failed(port, winsockText(error));
+    }
+    return socket;
 }
 
 bool waitFor(SOCKET socket, short events, std::chrono::milliseconds timeout) {

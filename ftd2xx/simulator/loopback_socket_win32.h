@@ -5,8 +5,7 @@
 #include <winsock2.h>
 
 #include <chrono>
-#include <optional>
-#include <string>
+#include <cstdint>
 
 namespace ftd2xx {
 
@@ -29,15 +28,11 @@ private:
     SOCKET socket_{INVALID_SOCKET};
 };
 
-// The port of "tcp:127.0.0.1:PORT"; nothing for any other text. Only the
-// loopback address is taken: the module's bytes never leave the machine.
-std::optional<unsigned short> loopbackPort(const std::string& address);
-
-// Connects to the loopback port that address names, waiting at most timeout.
-// The socket is non-blocking: every later wait is a poll with its own
-// deadline. An invalid socket when the address is not a loopback one or
-// nothing accepts.
-LoopbackSocket connectLoopback(const std::string& address, std::chrono::milliseconds timeout);
+// Connects to port on 127.0.0.1, waiting at most timeout. The socket is
+// non-blocking: every later wait is a poll with its own deadline. An invalid
+// socket when nothing accepts; every failure is said as a ZYN_DEBUG
+// diagnostic with the system's own text.
+LoopbackSocket connectLoopback(std::uint16_t port, std::chrono::milliseconds timeout);
 
 // Waits until the socket is ready for events or the time runs out; false on
 // timeout. Errors and hang-ups count as ready, so the following call reports

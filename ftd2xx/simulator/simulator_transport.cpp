@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <utility>
+#include <variant>
 
+#include "ftd2xx/diagnostics.h"
 #include "ftd2xx/simulator/simulator_device.h"
 
 namespace ftd2xx {
@@ -12,24 +14,57 @@ namespace {
 constexpr std::chrono::milliseconds kConnectTimeout{1000};
 constexpr std::uint32_t kSimulatedDeviceCount = 1;
 
+// Only a loopback listener has a secret: a Unix-domain socket is reached by
+// its own user alone.
+std::string secretOf(const sim_link::SimulatorAddress& address) {
+    const auto* loopback = std::get_if<sim_link::LoopbackAddress>(&address);
+    return loopback != nullptr ? loopback->secret : std::string{};
+}
+
 }  // namespace
 
-SimulatorTransport::SimulatorTransport(std::string socketPath) : socketPath_{std::move(socketPath)} {}
+SimulatorTransport::SimulatorTransport(const std::string& value) : value_{value} {
+    std::string why;
+    address_ = sim_link::parseSimulatorAddress(value, why);
+    if (!address_) {
+        diagnostic("ZYN_SIMULATOR=" + value + " names no simulated module: " + why);
+    }
+}
+
+SimulatorTransport::Greeted SimulatorTransport::connectAndGreet() const {
+    if (!address_) {
+        return Greeted{GreetingOutcome::refused, SimulatorSocket{}};
+    }
+    SimulatorSocket socket = connectSimulator(*address_, kConnectTimeout);
+    if (!socket.valid()) {
+        return Greeted{GreetingOutcome::refused, SimulatorSocket{}};
+    }
+    const GreetingOutcome outcome = greetModule(socket, secretOf(*address_), value_);
+    if (outcome != GreetingOutcome::welcomed) {
+        socket.reset();
+    }
+    return Greeted{outcome, std::move(socket)};
+}
 
 DeviceCount SimulatorTransport::countDevices() {
-    const bool accepted = connectSimulator(socketPath_, kConnectTimeout).valid();
-    return DeviceCount{FT_OK, accepted ? kSimulatedDeviceCount : 0};
+    const GreetingOutcome outcome = connectAndGreet().outcome;
+    return DeviceCount{FT_OK, outcome == GreetingOutcome::refused ? 0 : kSimulatedDeviceCount};
 }
 
 OpenedDevice SimulatorTransport::open(std::uint32_t index) {
     if (index >= kSimulatedDeviceCount) {
         return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
     }
-    SimulatorSocket socket = connectSimulator(socketPath_, kConnectTimeout);
-    if (!socket.valid()) {
-        return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
+    Greeted greeted = connectAndGreet();
+    switch (greeted.outcome) {
+    case GreetingOutcome::welcomed:
+        return OpenedDevice{FT_OK, std::make_unique<SimulatorDevice>(std::move(greeted.socket))};
+    case GreetingOutcome::busy:
+        return OpenedDevice{FT_DEVICE_NOT_OPENED, nullptr};
+    case GreetingOutcome::refused:
+        break;
     }
-    return OpenedDevice{FT_OK, std::make_unique<SimulatorDevice>(std::move(socket))};
+    return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
 }
 
 }  // namespace ftd2xx

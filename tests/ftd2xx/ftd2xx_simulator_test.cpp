@@ -58,6 +58,28 @@ TEST_F(Ftd2xxSimulator, ListingCountsOneOnlyWhileSomethingAccepts) {
     }
 }
 
+// A module whose link another client holds is listed, as a chip that another
+// program has open is, and its open fails as that chip's does. A peer that
+// answers no greeting is no module at all.
+TEST(Ftd2xxSimulatorGreeting, TheAnswerToTheHelloDecidesWhatIsListedAndOpened) {
+    struct Case {
+        const char* what;
+        TestSocketServer::Answer answer;
+        std::uint32_t listed;
+        FT_STATUS opened;
+    };
+    for (const Case& c : {Case{"busy", TestSocketServer::Answer::busy, 1, FT_DEVICE_NOT_OPENED},
+                          Case{"silent", TestSocketServer::Answer::silence, 0, FT_DEVICE_NOT_FOUND}}) {
+        TestSocketServer server{c.answer};
+        ::setenv(ftd2xx::kSimulatorVariable, server.socketPath().c_str(), 1);
+        EXPECT_EQ(listedCount(), c.listed) << c.what;
+        FT_HANDLE unopened = nullptr;
+        EXPECT_EQ(FT_Open(0, &unopened), c.opened) << c.what;
+        EXPECT_EQ(unopened, nullptr) << c.what;
+        ::unsetenv(ftd2xx::kSimulatorVariable);
+    }
+}
+
 TEST_F(Ftd2xxSimulator, OpenRefusesIndexesOtherThanZero) {
     for (const int index : {1, -1}) {
         FT_HANDLE unopened = nullptr;

@@ -21,7 +21,8 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
 # start_zynsim ZYNSIM NAME [OPTIONS...]: a fresh module at $work/NAME.sock;
-# what zynsim prints goes to $work/NAME.zynsim.
+# what zynsim prints goes to $work/NAME.zynsim. Returns once zynsim's ready
+# line is there.
 start_zynsim() {
     local zynsim=$1 name=$2
     shift 2
@@ -29,9 +30,15 @@ start_zynsim() {
     zynsim_pids+=($!)
     local step
     for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "listening on $work/$name.sock" "$work/$name.zynsim" && return
+        grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
         sleep 0.1
     done
     cat "$work/$name.zynsim" >&2
     fail "zynsim did not start"
+}
+
+# simulator_value NAME: the ZYN_SIMULATOR value that zynsim NAME's ready line
+# gives (with --listen, its loopback address and secret).
+simulator_value() {
+    sed -n 's/^zynsim: ready, ZYN_SIMULATOR=//p' "$work/$1.zynsim"
 }

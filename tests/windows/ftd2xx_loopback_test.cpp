@@ -1,16 +1,23 @@
 // FTD2XX.dll's transport to the simulated module: a loopback TCP port named
-// by ZYN_SIMULATOR=tcp:127.0.0.1:PORT, nothing else, and no device at all
-// without it. The test plays the simulator with a Winsock listener.
+// by ZYN_SIMULATOR=tcp:127.0.0.1:PORT:SECRET, nothing else, and no device at
+// all without it; the greeting before any wire byte, with the secret, and
+// the one-client rule. The test plays the simulator with a Winsock listener.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "d2xx/d2xx.h"
+#include "sim_link/link_greeting.h"
 #include "ftd2xx/transport_selection.h"
 
 namespace {
@@ -26,10 +33,13 @@ std::uint32_t listedCount() {
     return count;
 }
 
-// A listening socket on 127.0.0.1 with a port of its own.
+// A listening socket on 127.0.0.1 with a port of its own. A thread of its own
+// answers each connection's hello as the simulated module would, so that
+// the stand-in's list and open calls return before the test takes the
+// connection.
 class Listener {
 public:
-    Listener() {
+    explicit Listener(bool busy = false) : busy_{busy} {
         WSADATA data{};
         started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
         socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -41,9 +51,15 @@ public:
             ::listen(socket_, 4) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             port_ = ::ntohs(address.sin_port);
         }
+        greeter_ = std::thread([this] { greetConnections(); });
     }
     ~Listener() {
+        stop_ = true;
+        greeter_.join();
         for (SOCKET client : clients_) {
+            ::closesocket(client);
+        }
+        for (SOCKET client : greeted_) {
             ::closesocket(client);
         }
         ::closesocket(socket_);
@@ -57,14 +73,70 @@ public:
     unsigned short port() const { return port_; }
     std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
 
-    // The next connection, in the order they came.
-    SOCKET accept() { return clients_.emplace_back(::accept(socket_, nullptr, nullptr)); }
+    // The next greeted connection, in the order they came.
+    SOCKET accept() {
+        std::unique_lock lock{mutex_};
+        if (!arrived_.wait_for(lock, std::chrono::seconds{5}, [this] { return !greeted_.empty(); })) {
+            ADD_FAILURE() << "no client connected";
+            return INVALID_SOCKET;
+        }
+        const SOCKET next = greeted_.front();
+        greeted_.erase(greeted_.begin());
+        return clients_.emplace_back(next);
+    }
+    // The hello lines received, in the order they came.
+    std::vector<std::string> hellos() {
+        const std::scoped_lock lock{mutex_};
+        return hellos_;
+    }
 
 private:
+    static std::string helloOf(SOCKET client) {
+        std::string line;
+        char byte = 0;
+        while (line.size() < sim_link::kMaxGreetingLine && ::recv(client, &byte, 1, 0) == 1 && byte != '\n') {
+            line.push_back(byte);
+        }
+        return line;
+    }
+
+    void greetConnections() {
+        constexpr long kStopCheckMicroseconds = 20000;
+        while (!stop_) {
+            fd_set waiting;
+            FD_ZERO(&waiting);
+            FD_SET(socket_, &waiting);
+            timeval wait{0, kStopCheckMicroseconds};
+            if (::select(0, &waiting, nullptr, nullptr, &wait) <= 0) {
+                continue;
+            }
+            const SOCKET client = ::accept(socket_, nullptr, nullptr);
+            if (client == INVALID_SOCKET) {
+                continue;
+            }
+            const std::string hello = helloOf(client);
+            const std::string answer =
+                busy_ ? sim_link::refusalLine(sim_link::Refusal::busy, "another client holds the link")
+                      : sim_link::welcomeLine();
+            ::send(client, answer.data(), static_cast<int>(answer.size()), 0);
+            const std::scoped_lock lock{mutex_};
+            hellos_.push_back(hello);
+            greeted_.push_back(client);
+            arrived_.notify_all();
+        }
+    }
+
+    bool busy_;
     bool started_ = false;
     SOCKET socket_ = INVALID_SOCKET;
     unsigned short port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<SOCKET> greeted_;
+    std::vector<std::string> hellos_;
     std::vector<SOCKET> clients_;
+    std::thread greeter_;
 };
 
 class Ftd2xxLoopback : public testing::Test {
@@ -97,6 +169,26 @@ TEST_F(Ftd2xxLoopback, FindsNoDeviceWithoutTheSimulatorOrAtAnyOtherAddress) {
         EXPECT_EQ(FT_Open(0, &unopened), FT_DEVICE_NOT_FOUND) << address;
         EXPECT_EQ(unopened, nullptr) << address;
     }
+}
+
+// The hello carries the secret that ZYN_SIMULATOR gives after the port.
+TEST_F(Ftd2xxLoopback, GreetsWithTheSecretOfTheAddress) {
+    const std::string secret(sim_link::kSecretDigits, 'c');
+    setSimulator(listener.address() + ":" + secret);
+    EXPECT_EQ(listedCount(), 1u);
+    EXPECT_EQ(listener.hellos(), std::vector<std::string>{"ZYNSIM-HELLO 1 " + secret});
+}
+
+// A module whose link another client holds is listed, and its open fails as
+// a claimed chip's does.
+TEST(Ftd2xxLoopbackBusy, AModuleHeldByAnotherClientRefusesTheOpen) {
+    Listener busy{true};
+    setSimulator(busy.address());
+    EXPECT_EQ(listedCount(), 1u);
+    FT_HANDLE unopened = nullptr;
+    EXPECT_EQ(FT_Open(0, &unopened), FT_DEVICE_NOT_OPENED);
+    EXPECT_EQ(unopened, nullptr);
+    setSimulator("");
 }
 
 TEST_F(Ftd2xxLoopback, CarriesTheBytesBothWaysAndReportsAShortRead) {

@@ -38,7 +38,7 @@ start_zynsim() {
     "$linux_build/bin/zynsim" --socket "$work/$name.sock" "$@" >"$work/$name.zynsim" 2>&1 &
     zynsim_pid=$!
     for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "listening on $work/$name.sock" "$work/$name.zynsim" && return
+        grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
         sleep 0.1
     done
     echo "jni-host-test: zynsim did not start:" >&2
@@ -55,11 +55,13 @@ stop_zynsim
 
 windows_log=$WINEPREFIX/drive_c/OrvexApplications/DRAVIK/Temp/Vantrel.log
 start_zynsim windows --listen 127.0.0.1:0
-port=$(sed -n 's/^zynsim: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/windows.zynsim")
+# The ready line gives the complete ZYN_SIMULATOR value: the loopback port
+# and the listener's secret.
+simulator=$(sed -n 's/^zynsim: ready, ZYN_SIMULATOR=//p' "$work/windows.zynsim")
 # Vantrel.dll beside the program, loaded by its plain name: Windows finds
 # Zynlink.dll and FTD2XX.dll in the application's directory.
 status=0
-ZYN_SIMULATOR=tcp:127.0.0.1:$port "$here/wine-test.sh" "$windows_bin/jni_host.exe" Vantrel.dll \
+ZYN_SIMULATOR=$simulator "$here/wine-test.sh" "$windows_bin/jni_host.exe" Vantrel.dll \
     >"$work/windows.out" || status=$?
 stop_zynsim
 # Wine writes line ends of its own around the program's output.

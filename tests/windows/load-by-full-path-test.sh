@@ -33,7 +33,7 @@ fi
 pass "Vantrel.dll alone does not load from $work/natives"
 
 start_zynsim "$linux_build/bin/zynsim" zyn --listen 127.0.0.1:0
-simulator=$("$here/zynsim-simulator-value.sh" "$work/zyn.zynsim") || fail "zynsim names no loopback address"
+simulator=$(simulator_value zyn)
 
 status=0
 ZYN_SIMULATOR=$simulator "$here/wine-test.sh" "$work/program/jni_host.exe" --load-first "$zynlink" "$vantrel" \

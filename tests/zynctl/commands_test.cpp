@@ -14,6 +14,7 @@
 
 #include "tests/support/file_contents.h"
 #include "tests/zynctl/module_stack.h"
+#include "tests/zynsim/greeted_link.h"
 
 namespace zynctl_test {
 namespace {
@@ -141,6 +142,19 @@ TEST_F(Commands, NoModuleNamesTheTransportTried) {
                                " (ZYN_SIMULATOR) did not answer\n");
     }
     ::setenv("ZYN_SIMULATOR", module.c_str(), 1);
+}
+
+// The simulated module serves one client at a time: with another program
+// holding its link, zynctl says so instead of "did not answer".
+TEST_F(Commands, AModuleHeldByAnotherProgramIsSaidSoPlainly) {
+    const std::string module = std::getenv("ZYN_SIMULATOR");
+    const zynsim::UniqueFd holder = zynsim_test::greetedLink(module);
+    ASSERT_TRUE(holder.valid());
+    const ProgramRun run = stack.zynctl({"info"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zynctl: the simulated module at " + module +
+                           " (ZYN_SIMULATOR) is held by another program: it serves one client at a time, as a "
+                           "chip does; close that program's link and try again\n");
 }
 
 TEST_F(Commands, LogOfAFailedWriteSaysWhatItCannotShow) {

@@ -28,6 +28,7 @@
 
 #include "tests/support/temp_directory.h"
 #include "tests/zynsim/control_line.h"
+#include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
 #include "zynsim/request_view.h"
@@ -110,7 +111,7 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     ASSERT_EQ(::stat(controlPath.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600U);
 
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     // One request split over two sends, then a read.
     const auto write = zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU);
     sendBytes(link, {write.begin(), write.begin() + 11});
@@ -153,7 +154,7 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
 // already include it. Requests and registers are shown by register name.
 TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
     auto process = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     constexpr std::uint32_t kTsPhrase3Instance2 = module_map::instanceAddress(module_map::reg::TSPhrase3.address, 2);
     sendBytes(link, zynsim_test::writeRequest(kTsPhrase3Instance2, 5, 3));
 
@@ -173,7 +174,7 @@ TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
 
 TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
     auto process = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     EXPECT_EQ(control({{"cmd", "wrong-echo"}, {"field", 2}})["ok"], true);
     auto reply = readWord(link, 0x800400);
     ASSERT_TRUE(reply);
@@ -197,7 +198,7 @@ TEST_F(ZynsimProgramTest, ReplyFaultsReachTheClient) {
 TEST_F(ZynsimProgramTest, ConnectionFaults) {
     auto process = start();
     {
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         ASSERT_TRUE(readWord(link, 0x800400));  // connected and served
         EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], true);
         EXPECT_TRUE(closedByPeer(link));
@@ -205,7 +206,7 @@ TEST_F(ZynsimProgramTest, ConnectionFaults) {
     EXPECT_EQ(control({{"cmd", "drop-connection"}})["dropped"], false);
     {
         EXPECT_EQ(control({{"cmd", "drop-after"}, {"requests", 2}})["ok"], true);
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         sendBytes(link, zynsim_test::writeRequest(0x800400, 4, 1U));
         ASSERT_TRUE(readWord(link, 0x800400));  // the second request is still answered
         EXPECT_TRUE(closedByPeer(link));
@@ -214,26 +215,68 @@ TEST_F(ZynsimProgramTest, ConnectionFaults) {
     EXPECT_THROW(zynsim::connectUnix(modulePath), zynsim::SocketError);
     EXPECT_EQ(control({{"cmd", "status"}})["refusing"], true);
     EXPECT_EQ(control({{"cmd", "refuse-connections"}, {"on", false}})["ok"], true);
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     EXPECT_TRUE(readWord(link, 0x100));
 }
 
-// The driver may open the device again without closing it: the newest
-// connection is served, the earlier one closed, its cut-off request dropped.
-TEST_F(ZynsimProgramTest, ANewClientTakesTheLinkOver) {
+// One client at a time, as a chip allows one open: a second is refused as
+// busy while the first holds the link, and the first's traffic, a request
+// cut in half included, is untouched. Once the holder closes, the next one is
+// let in.
+TEST_F(ZynsimProgramTest, OneClientHoldsTheLinkUntilItCloses) {
     auto process = start();
-    const UniqueFd first = zynsim::connectUnix(modulePath);
-    ASSERT_TRUE(readWord(first, 0x800400));
-    auto half = zynsim_test::writeRequest(0x800400, 16, 0xFFFFU);
-    half.resize(26);
-    sendBytes(first, half);
+    std::optional<UniqueFd> first{zynsim_test::greetedLink(modulePath)};
+    ASSERT_TRUE(first->valid());
+    ASSERT_TRUE(readWord(*first, 0x800400));
+    const auto whole = zynsim_test::writeRequest(0x800400, 16, 0xBEEFU);
+    const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + 26);
+    const std::vector<std::uint8_t> rest(whole.begin() + 26, whole.end());
+    sendBytes(*first, half);
+
     const UniqueFd second = zynsim::connectUnix(modulePath);
-    EXPECT_TRUE(closedByPeer(first));
-    sendBytes(second, zynsim_test::readRequest(0x800400, 16));
-    const auto reply = zynsim_test::decodeReply(receiveBytes(second, 36));
+    EXPECT_EQ(zynsim_test::greet(second).rfind("ZYNSIM-REFUSED busy ", 0), 0U);
+    EXPECT_TRUE(closedByPeer(second));
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+
+    sendBytes(*first, rest);
+    const auto held = readWord(*first, 0x800400);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->words, std::vector<std::uint16_t>{0xBEEF});
+
+    first.reset();
+    const UniqueFd next = zynsim_test::greetedLink(modulePath);
+    ASSERT_TRUE(next.valid()) << "the link was not free again once its holder closed";
+    const auto reply = readWord(next, 0x800400);
     ASSERT_TRUE(reply);
-    EXPECT_TRUE(reply->tagsRight);
-    EXPECT_EQ(reply->words, std::vector<std::uint16_t>{0});
+    EXPECT_EQ(reply->words, std::vector<std::uint16_t>{0xBEEF});
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_NE(process->allErrors().find("another client holds the link"), std::string::npos);
+}
+
+// Wire bytes without a greeting, or a greeting of another version, are
+// refused before the model sees anything.
+TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
+    auto process = start();
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::string refusal;
+    };
+    const auto request = zynsim_test::writeRequest(0x800400, 16, 0x1234U);
+    const std::vector<Case> cases{
+        {"wire bytes", std::string(request.begin(), request.end()) + "\n", "ZYNSIM-REFUSED greeting "},
+        {"another version", "ZYNSIM-HELLO 2 -\n", "ZYNSIM-REFUSED version this module speaks greeting version 1"},
+    };
+    for (const Case& c : cases) {
+        const UniqueFd fd = zynsim::connectUnix(modulePath);
+        sendBytes(fd, std::vector<std::uint8_t>(c.sent.begin(), c.sent.end()));
+        const auto answer = receiveBytes(fd, 200);
+        EXPECT_EQ(std::string(answer.begin(), answer.end()).rfind(c.refusal, 0), 0U)
+            << c.what << ": " << std::string(answer.begin(), answer.end());
+    }
+    EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 0);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800400"}, {"width", 16}})["value"], 0);
 }
 
 TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
@@ -265,6 +308,102 @@ TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
     EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x100}, {"width", 1}})["value"], 1);
 }
 
+// A request is one JSON value with nothing after it, a string holding a NUL
+// is quoted whole, and reset zeroes every counter of status.
+TEST_F(ZynsimProgramTest, RequestsAreTakenWholeAndResetZeroesEveryCounter) {
+    auto process = start();
+    const UniqueFd fd = zynsim::connectUnix(controlPath);
+    const std::string lines = std::string("{\"cmd\":\"status\"}\0{\"cmd\":\"reset\"}\n", 33) +
+                              "{\"cmd\":\"fl\\u0000y\"}\n{\"cmd\":\"requests\",\"limit\":0}\n";
+    ASSERT_EQ(::send(fd.get(), lines.data(), lines.size(), MSG_NOSIGNAL), static_cast<ssize_t>(lines.size()));
+    const json afterNul = zynsim_test::readControlAnswer(fd);
+    EXPECT_EQ(afterNul["ok"], false);
+    EXPECT_NE(afterNul.value("error", "").find("a NUL byte at byte 16"), std::string::npos) << afterNul;
+    const json withNul = zynsim_test::readControlAnswer(fd);
+    EXPECT_NE(withNul.value("error", "").find(std::string("\"fl\0y\"", 6)), std::string::npos) << withNul;
+    const json noLimit = zynsim_test::readControlAnswer(fd);
+    EXPECT_NE(noLimit.value("error", "").find("\"limit\" must be 1 to 100000"), std::string::npos) << noLimit;
+
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
+    sendBytes(link, {0xFF, 0xFF, 0xFF});
+    ASSERT_TRUE(readWord(link, 0x100));
+    const json before = control({{"cmd", "status"}});
+    EXPECT_EQ(before["bytesSkipped"], 3);
+    EXPECT_EQ(control({{"cmd", "reset"}})["ok"], true);
+    const json after = control({{"cmd", "status"}});
+    for (const char* counter : {"requestsDecoded", "repliesSent", "bytesSkipped"}) {
+        EXPECT_EQ(after[counter], 0) << counter;
+    }
+}
+
+// A full history is answered in pages of the default limit, each written as
+// the socket drains; the memory of a long answer goes back afterwards.
+TEST_F(ZynsimProgramTest, AFullHistoryIsAnsweredInPagesAndLeavesNoMemoryBehind) {
+    auto process = start();
+    const auto residentKiB = [&process] {
+        std::ifstream status("/proc/" + std::to_string(process->pid()) + "/status");
+        std::string field;
+        long kib = 0;
+        while (status >> field) {
+            if (field == "VmRSS:") {
+                status >> kib;
+            }
+        }
+        return kib;
+    };
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
+    const auto one = zynsim_test::writeRequest(0x800400, 16, 0x1234U);
+    constexpr std::uint64_t kFull = 100000;
+    std::vector<std::uint8_t> many;
+    for (std::uint64_t k = 0; k < kFull; ++k) {
+        many.insert(many.end(), one.begin(), one.end());
+    }
+    for (std::size_t sent = 0; sent < many.size();) {
+        const ssize_t put = ::send(link.get(), many.data() + sent, many.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(put, 0) << std::strerror(errno);
+        sent += static_cast<std::size_t>(put);
+    }
+    ASSERT_TRUE(readWord(link, 0x800400));  // every write before it is decoded
+    const long before = residentKiB();
+
+    // Long answers, read in large pieces.
+    const UniqueFd asking = zynsim::connectUnix(controlPath);
+    std::string received;
+    const auto ask = [&asking, &received](const json& request) {
+        const std::string line = request.dump() + "\n";
+        EXPECT_EQ(::send(asking.get(), line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+        std::vector<char> chunk(1 << 20);
+        std::size_t end = 0;
+        while ((end = received.find('\n')) == std::string::npos) {
+            pollfd watched{asking.get(), POLLIN, 0};
+            const ssize_t got = ::poll(&watched, 1, kReplyPatienceMs) > 0 ? ::recv(asking.get(), chunk.data(), chunk.size(), 0) : 0;
+            if (got <= 0) {
+                return json();
+            }
+            received.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+        const json answer = json::parse(received.substr(0, end), nullptr, false);
+        received.erase(0, end + 1);
+        return answer;
+    };
+    const json first = ask({{"cmd", "requests"}});
+    EXPECT_EQ(first["requests"].size(), 10000U);
+    EXPECT_EQ(first["more"], true);
+    EXPECT_EQ(first["last"], first["requests"].back()["number"]);
+    const json rest = ask({{"cmd", "requests"}, {"after", first["last"]}, {"limit", kFull}});
+    EXPECT_EQ(rest["more"], false);
+    // The history holds the newest kFull: the read above pushed the oldest out.
+    EXPECT_EQ(rest["requests"].size(), kFull - 10000);
+    EXPECT_EQ(rest["requests"].front()["number"], first["last"].get<std::uint64_t>() + 1);
+    // The answers are some 14 MB of text; their memory must not stay. Under
+    // AddressSanitizer freed memory stays resident in its quarantine.
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(residentKiB() - before, 16 * 1024) << "KiB kept after the answers";
+#else
+    static_cast<void>(before);
+#endif
+}
+
 TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
     auto server = start();
     const auto run = [this](const std::vector<std::string>& sends) {
@@ -292,7 +431,7 @@ TEST_F(ZynsimProgramTest, ClientModePrintsTheResponses) {
 
 TEST_F(ZynsimProgramTest, AClientPointedAtTheModuleSocketSaysSoAndLeavesTheLinkAlone) {
     auto server = start();
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     ASSERT_TRUE(readWord(link, 0x800400));
     for (const char* command : {"requests", "watch"}) {
         ZynsimProcess client({"--control", modulePath, command});
@@ -364,7 +503,8 @@ TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
                                   {"module client", false, std::string(read.begin(), read.end()), 200000}};
     auto process = start();
     for (const Peer& peer : peers) {
-        const UniqueFd greedy = zynsim::connectUnix(peer.control ? controlPath : modulePath);
+        const UniqueFd greedy =
+            peer.control ? zynsim::connectUnix(controlPath) : zynsim_test::greetedLink(modulePath);
         for (int k = 0; k < peer.requests; ++k) {
             if (::send(greedy.get(), peer.request.data(), peer.request.size(), MSG_NOSIGNAL) < 0) {
                 break;  // disconnected
@@ -430,26 +570,58 @@ TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
 }
 
 
-// For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine).
-TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortBesideItsSocket) {
+// For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine), and
+// any driver over TCP. Any local user can reach the port: only a greeting
+// with the listener's secret is let in, and a wrong or missing one is closed
+// with a line on standard error, having read or changed nothing.
+TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortToTheHolderOfItsSecret) {
     ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
     const std::string announced = "zynsim: listening on 127.0.0.1:";
     std::string line;
     ASSERT_TRUE(process.waitForLine(announced, &line));
-    ASSERT_TRUE(process.waitUntilListening());
+    const auto port = static_cast<std::uint16_t>(std::stoul(line.substr(announced.size())));
+    const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
+    ASSERT_TRUE(process.waitForLine(ready, &line));
+    const std::string value = line.substr(ready.size());
+    const std::string prefix = "tcp:127.0.0.1:" + std::to_string(port) + ":";
+    ASSERT_EQ(value.rfind(prefix, 0), 0U) << value;
+    const std::string secret = value.substr(prefix.size());
+    EXPECT_TRUE(sim_link::wellFormedSecret(secret)) << secret;
 
-    UniqueFd link(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoul(line.substr(announced.size()))));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(link.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
-        << std::strerror(errno);
+    // The same value, for a reader of the file only.
+    const std::string secretFile = modulePath + ".secret";
+    struct stat status {};
+    ASSERT_EQ(::stat(secretFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    std::string stored;
+    std::getline(std::ifstream(secretFile), stored);
+    EXPECT_EQ(stored, value);
+
+    std::string wrong = secret;
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+    for (const std::string& given : {std::string{}, wrong, secret.substr(0, 31)}) {
+        const UniqueFd intruder = zynsim_test::loopbackConnection(port);
+        ASSERT_TRUE(intruder.valid());
+        EXPECT_EQ(zynsim_test::greet(intruder, given).rfind("ZYNSIM-REFUSED secret ", 0), 0U) << given;
+        EXPECT_TRUE(closedByPeer(intruder)) << given;
+    }
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], false);
+
+    const UniqueFd link = zynsim_test::loopbackConnection(port);
+    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::greet(link, secret)));
     sendBytes(link, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
     const auto reply = readWord(link, 0x800410);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->words, (std::vector<std::uint16_t>{0xCDEF}));
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
+    EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 2);
+
+    process.signal(SIGTERM);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(secretFile));
+    const std::string errors = process.allErrors();
+    EXPECT_NE(errors.find("it gave no secret; nothing was read or changed"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("wrong secret; nothing was read or changed"), std::string::npos) << errors;
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
@@ -464,7 +636,7 @@ TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         auto process = start();
-        const UniqueFd link = zynsim::connectUnix(modulePath);
+        const UniqueFd link = zynsim_test::greetedLink(modulePath);
         const UniqueFd idleControl = zynsim::connectUnix(controlPath);
         process->signal(signalNumber);
         EXPECT_EQ(process->exitCode(), 0) << strsignal(signalNumber);
@@ -519,7 +691,7 @@ TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
                         R"({"cmd":"write","address":"0x30","width":16,"value":)" + std::to_string(kSerialNumber) + "}"});
     EXPECT_EQ(poke.exitCode(), 0);
     EXPECT_EQ(poke.allOutput(), "{\n  \"ok\": true\n}\n");  // --send --pretty: indented JSON
-    const UniqueFd link = zynsim::connectUnix(modulePath);
+    const UniqueFd link = zynsim_test::greetedLink(modulePath);
     sendBytes(link, zynsim_test::writeRequest(0x800244, 2, 1U));
     sendBytes(link, zynsim_test::readRequest(0x30, 16));
     ASSERT_EQ(receiveBytes(link, 36).size(), 36U);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "d2xx/d2xx.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/module_link.h"
 #include "tools/zynctl/register_catalog.h"
@@ -20,6 +21,22 @@ void readInto(ModuleReading& reading, std::uint32_t address, std::uint32_t width
     } else {
         ++reading.failedReads;
     }
+}
+
+// zynConnect says only that the link did not open. The D2XX calls tell a
+// module that is there but held by another program (listed, and its open
+// refused as a claimed chip's is) from no module at all.
+bool heldByAnotherProgram() {
+    std::uint32_t count = 0;
+    if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK || count == 0) {
+        return false;
+    }
+    FT_HANDLE handle = nullptr;
+    const FT_STATUS opened = FT_Open(0, &handle);
+    if (handle != nullptr) {
+        FT_Close(handle);
+    }
+    return opened == FT_DEVICE_NOT_OPENED;
 }
 
 }  // namespace
@@ -56,7 +73,15 @@ ModuleReading readModule() {
 
 std::string noModuleMessage() {
     const char* simulator = std::getenv("ZYN_SIMULATOR");
-    if (simulator != nullptr && *simulator != '\0') {
+    const bool simulated = simulator != nullptr && *simulator != '\0';
+    if (heldByAnotherProgram()) {
+        return simulated ? std::string("the simulated module at ") + simulator +
+                               " (ZYN_SIMULATOR) is held by another program: it serves one client at a time, as "
+                               "a chip does; close that program's link and try again"
+                         : "the ZYN module's chip is there but did not open: another program holds it, or this "
+                           "user may not use it (see the udev rule in README)";
+    }
+    if (simulated) {
         return std::string("no ZYN module: the simulated module at ") + simulator +
                " (ZYN_SIMULATOR) did not answer";
     }

@@ -30,16 +30,16 @@ void cutBackShortWrite(int descriptor, ssize_t written) {
 
 bool appendToFile(const std::string& path, std::string_view bytes) {
     // O_APPEND puts every write at the end, even when another process
-    // appends to the same file in between. O_NONBLOCK keeps a FIFO without
-    // a reader (or a device) at the path from holding the call; O_NOCTTY
-    // keeps a terminal there from becoming ours.
-    const posix_io::UniqueFd file(
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, kLogFileMode));
+    // appends to the same file in between. O_NOFOLLOW refuses a symbolic
+    // link planted at the path after the old log was deleted, so the lines
+    // never land in a file the link points to. O_NONBLOCK keeps a FIFO
+    // without a reader from holding the call (a FIFO with one may take the
+    // lines); O_NOCTTY keeps a terminal there from becoming ours; a directory
+    // fails the open itself. So a line costs one open, one write and one
+    // close, with no further look at what the path holds.
+    const posix_io::UniqueFd file(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, kLogFileMode));
     if (!file.valid()) {
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
     ssize_t written = 0;

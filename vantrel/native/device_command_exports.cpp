@@ -58,13 +58,15 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(JNIEnv* env, jc
         kQuantaOrigin, [env, clockingInfo](ModuleController& controller) {
             {
                 const vantrel::CriticalIntArray info(env, clockingInfo, kClockingInfoLength,
-                                                     controller.pinnedArrays[kClockingInfoSlot]);
+                                                     controller.pinnedArrays[kClockingInfoSlot],
+                                                     vantrel::ArrayUse::read);
                 controller.requestedBitRate = info.elements()[kRequestedRateIndex];
             }
             const bool queried = controller.getNumberOfQuanta();
             {
                 const vantrel::CriticalIntArray info(env, clockingInfo, kClockingInfoLength,
-                                                     controller.pinnedArrays[kClockingInfoSlot]);
+                                                     controller.pinnedArrays[kClockingInfoSlot],
+                                                     vantrel::ArrayUse::fill);
                 info.elements()[kActualRateIndex] = controller.actualBitRate;
                 info.elements()[kQuantaIndex] = controller.quantaPerBit;
             }

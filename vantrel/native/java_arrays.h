@@ -2,7 +2,7 @@
 //
 // JavaArrays obtains the elements of one array after the other, holds each
 // pointer in the next pinnedArrays slot of the controller, and releases them
-// with mode 0 in the order they were obtained, clearing each slot: at
+// with JNI_ABORT in the order they were obtained, clearing each slot: at
 // releaseAll() or, when the work throws, in its destructor. Each obtain first
 // checks the array: a null array or one shorter than the elements the method
 // copies throws JavaArrayError before anything of it is touched, so a method
@@ -19,9 +19,10 @@
 // that makes no other JNI call and does not block:
 //
 //   {
-//       vantrel::CriticalIntArray info(env, clockingInfo, 3, controller.pinnedArrays[0]);
-//       bitRate = info.elements()[0];
-//   }  // released here, mode 0
+//       vantrel::CriticalIntArray info(env, clockingInfo, 3, controller.pinnedArrays[0],
+//                                      vantrel::ArrayUse::fill);
+//       info.elements()[1] = actualRate;
+//   }  // released here, mode 0 (ArrayUse::read releases with JNI_ABORT)
 #pragma once
 
 #include <jni.h>
@@ -71,8 +72,17 @@ struct JavaArrayFunctions<jlong> {
     static constexpr auto release = &JNIEnv::ReleaseLongArrayElements;
 };
 
-// Every element access hands back its changes and frees any copy.
+// An array the native method fills hands back its changes and frees any
+// copy. An array it only reads is released without copying back: a copy
+// written back would undo what another Java thread stored meanwhile.
 inline constexpr jint kReleaseCopyBack = 0;
+inline constexpr jint kReleaseWithoutCopyBack = JNI_ABORT;
+
+enum class ArrayUse { read, fill };
+
+constexpr jint releaseModeFor(ArrayUse use) noexcept {
+    return use == ArrayUse::fill ? kReleaseCopyBack : kReleaseWithoutCopyBack;
+}
 
 // Throws JavaArrayError unless array is non-null and holds at least count elements.
 inline void requireArrayLength(JNIEnv* env, jarray array, std::size_t count) {
@@ -146,7 +156,7 @@ private:
     static void releaseElements(JNIEnv* env, jarray array, void* elements) {
         using Functions = JavaArrayFunctions<Element>;
         (env->*Functions::release)(static_cast<typename Functions::Array>(array),
-                                   static_cast<Element*>(elements), kReleaseCopyBack);
+                                   static_cast<Element*>(elements), kReleaseWithoutCopyBack);
     }
 
     JNIEnv* env_;
@@ -161,8 +171,8 @@ private:
 template <class Element>
 class CriticalArray {
 public:
-    CriticalArray(JNIEnv* env, jarray array, std::size_t count, void*& slot)
-        : env_(env), array_(array), slot_(slot), count_(count) {
+    CriticalArray(JNIEnv* env, jarray array, std::size_t count, void*& slot, ArrayUse use)
+        : env_(env), array_(array), slot_(slot), count_(count), releaseMode_(releaseModeFor(use)) {
         requireArrayLength(env, array, count);
         jboolean isCopy = JNI_FALSE;  // requested, never examined
         void* elements = env->GetPrimitiveArrayCritical(array, &isCopy);
@@ -172,7 +182,7 @@ public:
         slot_ = elements;
     }
     ~CriticalArray() {
-        env_->ReleasePrimitiveArrayCritical(array_, slot_, kReleaseCopyBack);
+        env_->ReleasePrimitiveArrayCritical(array_, slot_, releaseMode_);
         slot_ = nullptr;
     }
     CriticalArray(const CriticalArray&) = delete;
@@ -185,6 +195,7 @@ private:
     jarray array_;
     void*& slot_;
     std::size_t count_;
+    jint releaseMode_;
 };
 
 using CriticalIntArray = CriticalArray<jint>;

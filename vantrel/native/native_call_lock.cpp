@@ -2,10 +2,10 @@
 
 namespace vantrel {
 
-std::mutex& nativeCallMutex() noexcept {
+fair_lock::TicketMutex& nativeCallMutex() noexcept {
     // Made on first use (thread-safe). Not constinit: the mutex of mingw's
     // posix thread model has no constant initialiser.
-    static std::mutex mutex;
+    static fair_lock::TicketMutex mutex;
     return mutex;
 }
 

@@ -122,8 +122,12 @@ bool ModuleController::setUpCanBus() {
                   batteryPowered ? kVbatSenseExternal : kVbatSenseInternal, detail);
 
     // The clocking is redone for the rate the last quanta query set up; the
-    // driver fills the quanta only on success, so a failure leaves 0.
-    const auto requestedRate = static_cast<std::uint32_t>(actualBitRate);
+    // driver fills the quanta only on success, so a failure leaves 0. When
+    // that query failed it left no actual rate (0), and asking for 0 would
+    // clock the module at the lowest rate the clocking allows, far from the
+    // bus: the rate the Java side asked for is set up instead.
+    const std::int32_t rateToSetUp = actualBitRate != 0 ? actualBitRate : requestedBitRate;
+    const auto requestedRate = static_cast<std::uint32_t>(rateToSetUp);
     std::uint32_t rateSetUp = requestedRate;
     std::uint32_t quanta = 0;
     configureBusClocking(requestedRate, rateSetUp, quanta);

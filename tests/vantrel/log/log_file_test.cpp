@@ -33,27 +33,31 @@ protected:
     std::string path_ = scratch_.file("Vantrel.log");
 };
 
-// Something other than a regular file at the log path takes no line.
-TEST_F(LogFile, OnlyARegularFileTakesTheLine) {
-    ASSERT_EQ(::mkfifo((directory_ / "fifo").c_str(), 0600), 0);
-    struct Case {
-        const char* name;
-        fs::path target;
-    };
-    const std::array cases{Case{"a FIFO with a reader", directory_ / "fifo"}, Case{"a device", "/dev/null"},
-                           Case{"a directory", directory_}};
-    // The reader keeps a blocking open from failing, so only the check of
-    // the file type can refuse it.
-    const int reader = ::open((directory_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+// A symbolic link planted at the log path after the old log was deleted is
+// not followed, whatever it points to: its target gains nothing.
+TEST_F(LogFile, ASymbolicLinkAtThePathIsNotFollowed) {
+    const fs::path target = directory_ / "someone-elses-file";
+    std::ofstream(target) << "kept\n";
+    fs::create_symlink(target, path_);
+    EXPECT_FALSE(appendToFile(path_, "Entering \r\n"));
+    EXPECT_EQ(fileContents(target.string()), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
+}
+
+// Without a look at the file type, what the path holds decides by itself: a
+// directory fails the open, a FIFO with a reader takes the line.
+TEST_F(LogFile, ADirectoryRefusesAndAFifoWithAReaderTakesTheLine) {
+    fs::create_directory(path_);
+    EXPECT_FALSE(appendToFile(path_, "Entering \r\n"));
+    fs::remove(path_);
+
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    for (const Case& at : cases) {
-        fs::remove(path_);
-        fs::create_symlink(at.target, path_);
-        EXPECT_FALSE(appendToFile(path_, "Entering \r\n")) << at.name;
-    }
+    EXPECT_TRUE(appendToFile(path_, "Entering \r\n"));
     std::array<char, 16> received{};
-    // Nothing waiting: end of file (no writer left) or EAGAIN.
-    EXPECT_LE(::read(reader, received.data(), received.size()), 0) << "the FIFO received a line";
+    EXPECT_EQ(::read(reader, received.data(), received.size()), 11);
+    EXPECT_EQ(std::string(received.data(), 11), "Entering \r\n");
     ::close(reader);
 }
 

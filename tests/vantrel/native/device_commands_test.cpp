@@ -277,9 +277,20 @@ std::vector<JniCall> callsMade(const native_test::FakeJniEnv& jni) {
     std::vector<JniCall> made;
     for (const native_test::JniEvent& event : jni.events) {
         made.push_back(event.call);
-        EXPECT_EQ(event.mode, 0);
     }
     return made;
+}
+
+// The first critical hold only reads the requested rate (released without
+// copying back), the second fills the results (mode 0).
+std::vector<jint> criticalReleaseModes(const native_test::FakeJniEnv& jni) {
+    std::vector<jint> modes;
+    for (const native_test::JniEvent& event : jni.events) {
+        if (event.call == JniCall::releaseCritical) {
+            modes.push_back(event.mode);
+        }
+    }
+    return modes;
 }
 
 // The array is held critically twice, briefly: to take the requested rate and
@@ -305,6 +316,7 @@ TEST_F(DeviceCommandsTest, QuantaQueryHoldsTheArrayOnlyAroundItsTwoCopies) {
     EXPECT_EQ(jni.callsInsideCritical, 0);
     EXPECT_THAT(callsMade(jni), ElementsAre(JniCall::getLength, JniCall::getCritical, JniCall::releaseCritical,
                                             JniCall::getLength, JniCall::getCritical, JniCall::releaseCritical));
+    EXPECT_THAT(criticalReleaseModes(jni), ElementsAre(JNI_ABORT, 0));
     EXPECT_EQ(controller().requestedBitRate, 500000);
     EXPECT_EQ(clockingInfo.element<jint>(0), 500000);
     EXPECT_EQ(clockingInfo.element<jint>(1), 0);

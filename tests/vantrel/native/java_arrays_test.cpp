@@ -16,9 +16,11 @@ using native_test::JniEvent;
 using testing::ElementsAre;
 using testing::Field;
 
-auto event(JniCall call, FakeJavaArray& array) {
+// The arrays a method only reads go back without their copy (JNI_ABORT);
+// the one a method fills goes back with mode 0.
+auto event(JniCall call, FakeJavaArray& array, jint mode = JNI_ABORT) {
     return testing::AllOf(Field(&JniEvent::call, call), Field(&JniEvent::array, array.handle()),
-                          Field(&JniEvent::mode, 0));
+                          Field(&JniEvent::mode, mode));
 }
 
 class JavaArraysTest : public testing::Test {
@@ -53,6 +55,27 @@ TEST_F(JavaArraysTest, ReleasesInObtainOrderAndClearsTheSlots) {
     EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
                                         event(JniCall::releaseElements, booleans),
                                         event(JniCall::releaseElements, longs)));
+}
+
+// Another Java thread stores into an array while the call holds its copy: the
+// release must not write the stale copy back over that store.
+TEST_F(JavaArraysTest, AReadArrayKeepsWhatAnotherThreadStoredMeanwhile) {
+    shorts.setElement<jshort>(0, jshort{1});
+    {
+        vantrel::JavaArrays arrays(jni.env(), controller);
+        EXPECT_EQ(arrays.shorts(shorts.as<jshortArray>(), 8)[0], 1);
+        shorts.setElement<jshort>(0, jshort{2});
+    }
+    EXPECT_EQ(shorts.element<jshort>(0), 2);
+
+    FakeJavaArray info{3, sizeof(jint)};
+    {
+        const vantrel::CriticalIntArray access(jni.env(), info.handle(), 3, controller.pinnedArrays[0],
+                                               vantrel::ArrayUse::read);
+        info.setElement<jint>(0, 500000);
+    }
+    EXPECT_EQ(info.element<jint>(0), 500000);
+    EXPECT_THAT(jni.events.back(), event(JniCall::releaseCritical, info, JNI_ABORT));
 }
 
 TEST_F(JavaArraysTest, WorkThatThrowsStillReleasesEveryArrayInObtainOrder) {
@@ -104,10 +127,11 @@ TEST_F(JavaArraysTest, RefusedArrayFailsAfterReleasingThoseObtainedBefore) {
     }
 }
 
-TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndCopiesBackWithModeZero) {
+TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndAFilledArrayCopiesBackWithModeZero) {
     FakeJavaArray info{3, sizeof(jint)};
     {
-        vantrel::CriticalIntArray access(jni.env(), info.handle(), 3, controller.pinnedArrays[0]);
+        vantrel::CriticalIntArray access(jni.env(), info.handle(), 3, controller.pinnedArrays[0],
+                                         vantrel::ArrayUse::fill);
         EXPECT_NE(controller.pinnedArrays[0], nullptr);
         access.elements()[2] = 40;
     }
@@ -115,13 +139,14 @@ TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndCopiesBackWithModeZero)
     EXPECT_EQ(info.element<jint>(2), 40);
     EXPECT_EQ(jni.callsInsideCritical, 0);
     EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength),
-                                        event(JniCall::getCritical, info),
-                                        event(JniCall::releaseCritical, info)));
+                                        event(JniCall::getCritical, info, 0),
+                                        event(JniCall::releaseCritical, info, 0)));
 
     FakeJavaArray tooShort{2, sizeof(jint)};
     jni.events.clear();
     EXPECT_THROW(
-        vantrel::CriticalIntArray(jni.env(), tooShort.handle(), 3, controller.pinnedArrays[0]),
+        vantrel::CriticalIntArray(jni.env(), tooShort.handle(), 3, controller.pinnedArrays[0],
+                                  vantrel::ArrayUse::fill),
         vantrel::JavaArrayError);
     EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength)));
 }

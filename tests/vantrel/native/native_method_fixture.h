@@ -91,14 +91,15 @@ protected:
 
     std::vector<const void*> arraysOf(JniCall call) const { return jni.arraysOf(call); }
 
-    // The arrays were taken and handed back in this order, each with release
-    // mode 0, and no element pointer is left pinned.
+    // The arrays were taken and handed back in this order, each without its
+    // copy written back (JNI_ABORT: the method only reads them), and no
+    // element pointer is left pinned.
     void expectHandedBackInOrder(const std::vector<const void*>& order) const {
         EXPECT_EQ(arraysOf(JniCall::getElements), order);
         EXPECT_EQ(arraysOf(JniCall::releaseElements), order);
         for (const JniEvent& event : jni.events) {
             if (event.call == JniCall::releaseElements) {
-                EXPECT_EQ(event.mode, 0);
+                EXPECT_EQ(event.mode, JNI_ABORT);
             }
         }
         for (void* slot : controller.pinnedArrays) {

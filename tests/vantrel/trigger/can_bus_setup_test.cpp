@@ -131,6 +131,20 @@ TEST_F(CanBusSetup, ClockingRequestsTheActualBitRate) {
     EXPECT_NE(std::find(writes.begin(), writes.end(), requestedRate), writes.end());
 }
 
+// A failed quanta query leaves no actual rate: the bus is clocked at the rate
+// the Java side asked for, not at the lowest rate of the clocking.
+TEST_F(CanBusSetup, AfterAFailedQuantaQueryClockingRequestsTheRequestedRate) {
+    controller.requestedBitRate = 500000;
+    controller.actualBitRate = 0;
+    openLink();
+    controller.setUpCanBus();
+    const Writes writes = recordedFieldWrites();
+    const FieldWrite requestedRate{0x800410, 24, 500000};
+    EXPECT_NE(std::find(writes.begin(), writes.end(), requestedRate), writes.end());
+    const Writes expected = clockingWrites(500000);
+    EXPECT_NE(std::search(writes.begin(), writes.end(), expected.begin(), expected.end()), writes.end());
+}
+
 // With a module answering, the clocking gives the quanta per bit, and from
 // them the sync segment.
 TEST_F(CanBusSetup, SyncSegmentFollowsTheQuantaOfTheBitRate) {
