@@ -1,7 +1,5 @@
 // Register access of the controller: every field moved to or from the module,
 // each logged as one plain line, a failed write recorded in errorCode.
-#include <string_view>
-
 #include "module_map/instances.h"
 #include "vantrel/log/log_text.h"
 #include "vantrel/log/log_texts.h"
@@ -13,8 +11,6 @@
 namespace vantrel {
 namespace {
 
-constexpr std::string_view kLogOrigin = "zynWrite";
-
 // A driver transfer moves at most 32 bits; wider registers go in two parts,
 // the second one 32 bits further up.
 constexpr std::int32_t kFirstPartBits = 32;
@@ -23,10 +19,6 @@ constexpr std::int32_t kTimerHighPartBits = 16;  // a 48-bit register's upper pa
 
 constexpr std::size_t kPackedBytesPerWord = 4;
 constexpr std::uint32_t kBitsPerByte = 8;
-
-void logAccess(const LogText& text) {
-    logMessage(kLogOrigin, text.view(), LogKind::plain);
-}
 
 // Instance n of a register, as the register map composes it from the name:
 // the instance bits ORed into the base address in the module's 32-bit
@@ -60,7 +52,7 @@ std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_
 }
 
 void logRead(std::int32_t address, std::int32_t bitCount, std::uint32_t value) {
-    logAccess(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
+    logPlainLine(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
 }
 
 // Byte k of a four-byte group into bits 8k to 8k + 7. Each element is
@@ -78,7 +70,7 @@ std::int32_t packWord(const std::int16_t* bytes) {
 
 std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
                                          std::int32_t value, std::uint32_t& detail) {
-    logAccess(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
+    logPlainLine(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
                         << kWriteBitsValue << static_cast<std::uint32_t>(value));
     const std::int32_t status =
         zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
@@ -100,7 +92,7 @@ std::int32_t ModuleController::writeRegisterWide(const module_map::Field& named,
                                                  std::uint32_t& detail) {
     const std::int32_t address = instanceAddress(named, instance);
     const std::int32_t width = widthOf(named);
-    logAccess(LogText() << named.name << kSummaryAddress << address << kSummaryCount << width
+    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << width
                         << kWideLow << lsbValue << kWideHigh << msbValue);
     const std::int32_t half = width / 2;
     // writeBits records a failure of either half in errorCode.
@@ -112,7 +104,7 @@ std::int32_t ModuleController::writeRegister48(const module_map::Field& named, s
                                                std::int32_t msbValue, std::int32_t instance,
                                                std::uint32_t& detail) {
     const std::int32_t address = instanceAddress(named, instance);
-    logAccess(LogText() << named.name << kSummaryAddress << address << kSummaryCount << widthOf(named)
+    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << widthOf(named)
                         << kTimerLow << lsbValue << kTimerHigh << msbValue);
     writeBits(address, kFirstPartBits, lsbValue, detail);
     return writeBits(secondPartAddress(address), kTimerHighPartBits, msbValue, detail);
