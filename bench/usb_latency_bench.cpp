@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/emulated_ftdi/emulated_ftdi_chip.h"
 #include "tests/support/emulated_ftdi/module_model_peer.h"
@@ -65,29 +66,34 @@ void overUsb(benchmark::State& state, bool (*operation)(), Host host) {
     zynDisconnect();
 }
 
-BENCHMARK_CAPTURE(overUsb, read_latency_timer_at_power_on, readField, Host::timerAtPowerOn)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, read_ftdi_open_then_driver_call, readField, Host::ftdiOpenThenDriverCall)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, read_latency_timer_set_on_open, readField, Host::timerSetOnOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_at_power_on, setUpBusClocking, Host::timerAtPowerOn)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, bus_clocking_ftdi_open_then_driver_call, setUpBusClocking, Host::ftdiOpenThenDriverCall)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_set_on_open, setUpBusClocking, Host::timerSetOnOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+struct Case {
+    const char* name;
+    bool (*operation)();
+    Host host;
+};
+
+constexpr Case kCases[] = {
+    {"read_latency_timer_at_power_on", readField, Host::timerAtPowerOn},
+    {"read_ftdi_open_then_driver_call", readField, Host::ftdiOpenThenDriverCall},
+    {"read_latency_timer_set_on_open", readField, Host::timerSetOnOpen},
+    {"bus_clocking_latency_timer_at_power_on", setUpBusClocking, Host::timerAtPowerOn},
+    {"bus_clocking_ftdi_open_then_driver_call", setUpBusClocking, Host::ftdiOpenThenDriverCall},
+    {"bus_clocking_latency_timer_set_on_open", setUpBusClocking, Host::timerSetOnOpen},
+};
+
+void registerCases() {
+    for (const Case& c : kCases) {
+        benchmark::RegisterBenchmark((std::string("overUsb/") + c.name).c_str(), overUsb, c.operation, c.host)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     emulated_ftdi::runUnderUsbEmulation(argv);
+    registerCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return EXIT_FAILURE;
