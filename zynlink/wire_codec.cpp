@@ -112,6 +112,19 @@ void putWordByteByByte(std::span<std::uint8_t> buffer, CodecState& state, std::u
     state.nextTag = tag;
 }
 
+// Longs go low word first. Apart from the hot path, which then keeps its
+// registers to itself.
+template <typename Value>
+[[gnu::noinline, gnu::cold]] void putByteByByte(std::span<std::uint8_t> buffer, CodecState& state,
+                                                 std::span<const Value> values) noexcept {
+    for (const Value value : values) {
+        putWordByteByByte(buffer, state, static_cast<std::uint16_t>(value & wire::kWordMask));
+        if constexpr (sizeof(Value) > sizeof(std::uint16_t)) {
+            putWordByteByByte(buffer, state, static_cast<std::uint16_t>(value >> wire::kBitsPerWord));
+        }
+    }
+}
+
 }  // namespace
 
 void WireCodec::putWord(std::uint16_t word) noexcept { putWords(std::span(&word, 1)); }
@@ -119,23 +132,18 @@ void WireCodec::putWord(std::uint16_t word) noexcept { putWords(std::span(&word,
 void WireCodec::putLong(std::uint32_t value) noexcept { putLongs(std::span(&value, 1)); }
 
 void WireCodec::putLongs(std::span<const std::uint32_t> values) noexcept {
-    if (isSteppedTag(state_.nextTag)) {
+    if (isSteppedTag(state_.nextTag)) [[likely]] {
         putPacked(buffer_, state_, values, kLongTagRuns, spreadLong);
-        return;
-    }
-    for (const std::uint32_t value : values) {
-        putWordByteByByte(buffer_, state_, static_cast<std::uint16_t>(value & wire::kWordMask));
-        putWordByteByByte(buffer_, state_, static_cast<std::uint16_t>(value >> wire::kBitsPerWord));
+    } else {
+        putByteByByte(buffer_, state_, values);
     }
 }
 
 void WireCodec::putWords(std::span<const std::uint16_t> words) noexcept {
-    if (isSteppedTag(state_.nextTag)) {
+    if (isSteppedTag(state_.nextTag)) [[likely]] {
         putPacked(buffer_, state_, words, kWordTagRuns, spreadWord);
-        return;
-    }
-    for (const std::uint16_t word : words) {
-        putWordByteByByte(buffer_, state_, word);
+    } else {
+        putByteByByte(buffer_, state_, words);
     }
 }
 
