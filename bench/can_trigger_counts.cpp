@@ -212,11 +212,19 @@ bool report(const can_programs::Program& program, const PerProgram& library, con
                 kInstructionRatioGoal);
     std::printf("  %-22s %12s %12s   ratio %.3f (goal <= %.2f)\n", "cost", grouped(library.cost()).c_str(),
                 grouped(floor.cost()).c_str(), costRatio, kCostRatioGoal);
-    const bool sameCalls = library.calls == floor.calls;
-    const bool met = sameCalls && instructionRatio <= kInstructionRatioGoal && costRatio <= kCostRatioGoal;
-    std::printf("  goals %s%s\n\n", met ? "met" : "missed",
-                sameCalls ? "" : " (the system calls differ from the floor's)");
-    return met;
+    std::string missed;
+    const auto miss = [&missed](const char* goal) { missed += missed.empty() ? goal : std::string(", ") + goal; };
+    if (library.calls != floor.calls) {
+        miss("system calls not the floor's");
+    }
+    if (instructionRatio > kInstructionRatioGoal) {
+        miss("instructions");
+    }
+    if (costRatio > kCostRatioGoal) {
+        miss("cost ratio");
+    }
+    std::printf("  goals %s%s\n\n", missed.empty() ? "met" : "missed: ", missed.c_str());
+    return missed.empty();
 }
 
 int countAll(const std::vector<const can_programs::Program*>& programs) {
