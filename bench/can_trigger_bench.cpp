@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/can_trigger_null_device.h"
+#include "bench/log_lines.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/module_controller.h"
 
@@ -47,7 +48,6 @@ constexpr std::int32_t kBitRate = 500000;
 // a read (nothing); /dev/null takes either without looking at it.
 constexpr std::size_t kRequestBytes = 32;
 constexpr std::size_t kReadBytes = 0;
-constexpr std::string_view kLineEnd = "\r\n";
 
 class BenchmarkDirectory {
 public:
@@ -136,21 +136,6 @@ struct Workload {
     null_device::Counts transfers;
 };
 
-std::vector<std::string> linesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string contents = read.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = contents.find(kLineEnd); end != std::string::npos;
-         end = contents.find(kLineEnd, start)) {
-        lines.push_back(contents.substr(start, end + kLineEnd.size() - start));
-        start = end + kLineEnd.size();
-    }
-    return lines;
-}
-
 // One run, recorded: the lines it logged and the transfers it made.
 Workload record(vantrel::ModuleController& controller, Program program, const std::string& log) {
     vantrel::deleteLogFile();
@@ -158,7 +143,7 @@ Workload record(vantrel::ModuleController& controller, Program program, const st
     if (!(controller.*program)()) {
         std::abort();
     }
-    Workload workload{linesOf(log), null_device::counts()};
+    Workload workload{bench_log::linesOf(log), null_device::counts()};
     vantrel::deleteLogFile();
     return workload;
 }

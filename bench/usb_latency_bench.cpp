@@ -1,13 +1,20 @@
 // The round trip of one zynReadModeDataAlt, and one bus-clocking set-up, over
 // USB: libZynlink.so on the stand-in, through libusb and libftdi1, to the
 // simulated module behind an emulated FT232H that holds a short reply until its latency timer runs out.
-// Once with the timer at its power-on 16 ms, as a host that never sets it
-// would leave it, once with the stand-in's setting. A read reply is always
-// short, so the timer sets the round trip.
+// A read reply is always short, so the timer sets the round trip. Three hosts:
+//   latency_timer_at_power_on  16 ms throughout: a library that never sets the
+//                              timer, under a driver that does not either
+//   ftdi_open_then_driver_call the open leaves 16 ms, as FTDI's own library's
+//                              does, and the driver's FT_SetLatencyTimer after
+//                              it sets 2 ms (the stand-in exports the function)
+//   latency_timer_set_on_open  the stand-in's open sets 2 ms itself
+// Goal: a bus-clocking set-up on FTDI's library within 2.5 times the
+// stand-in's, which the middle case shows for the timer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/emulated_ftdi/emulated_ftdi_chip.h"
 #include "tests/support/emulated_ftdi/module_model_peer.h"
@@ -35,12 +42,16 @@ bool setUpBusClocking() {
     return zynConfigureBusClocking(0, 500000, &actualBitRate, &quantaPerBit) == ZYN_OK;
 }
 
-void overUsb(benchmark::State& state, bool (*operation)(), bool latencyTimerAtPowerOn) {
+enum class Host { timerAtPowerOn, ftdiOpenThenDriverCall, timerSetOnOpen };
+
+void overUsb(benchmark::State& state, bool (*operation)(), Host host) {
     emulated_ftdi::UsbTestbed testbed;
     emulated_ftdi::ModuleModelPeer module;
     emulated_ftdi::EmulatedFtdiChip chip{testbed};
     chip.attachPeer(&module);
-    chip.holdLatencyTimer(latencyTimerAtPowerOn);
+    chip.holdLatencyTimer(host == Host::timerAtPowerOn);
+    // The stand-in's open makes the first request; FTDI's makes none.
+    chip.ignoreLatencyRequests(host == Host::ftdiOpenThenDriverCall ? 1 : 0);
     if (zynConnect() != ZYN_OK) {
         state.SkipWithError("zynConnect failed");
         return;
@@ -55,19 +66,34 @@ void overUsb(benchmark::State& state, bool (*operation)(), bool latencyTimerAtPo
     zynDisconnect();
 }
 
-BENCHMARK_CAPTURE(overUsb, read_latency_timer_at_power_on, readField, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, read_latency_timer_set_on_open, readField, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_at_power_on, setUpBusClocking, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(overUsb, bus_clocking_latency_timer_set_on_open, setUpBusClocking, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+struct Case {
+    const char* name;
+    bool (*operation)();
+    Host host;
+};
+
+constexpr Case kCases[] = {
+    {"read_latency_timer_at_power_on", readField, Host::timerAtPowerOn},
+    {"read_ftdi_open_then_driver_call", readField, Host::ftdiOpenThenDriverCall},
+    {"read_latency_timer_set_on_open", readField, Host::timerSetOnOpen},
+    {"bus_clocking_latency_timer_at_power_on", setUpBusClocking, Host::timerAtPowerOn},
+    {"bus_clocking_ftdi_open_then_driver_call", setUpBusClocking, Host::ftdiOpenThenDriverCall},
+    {"bus_clocking_latency_timer_set_on_open", setUpBusClocking, Host::timerSetOnOpen},
+};
+
+void registerCases() {
+    for (const Case& c : kCases) {
+        benchmark::RegisterBenchmark((std::string("overUsb/") + c.name).c_str(), overUsb, c.operation, c.host)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     emulated_ftdi::runUnderUsbEmulation(argv);
+    registerCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return EXIT_FAILURE;

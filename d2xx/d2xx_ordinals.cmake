@@ -17,15 +17,30 @@ function(zyn_d2xx_ordinals variable)
   set(${variable} ${${variable}} PARENT_SCOPE)
 endfunction()
 
-# zyn_d2xx_module_definition(<output file> [NONAME])
+# zyn_d2xx_by_name(<variable>)
+#
+# Sets variable to the D2XX functions the driver looks up by name at run
+# time, as every FTD2XX.dll that has them exports them, with their argument
+# bytes on x86: pairs. They have no ordinal of ours; the driver never imports
+# them.
+function(zyn_d2xx_by_name variable)
+  set(${variable}
+    #  name             argument bytes on x86
+    FT_SetLatencyTimer  8
+    PARENT_SCOPE)
+endfunction()
+
+# zyn_d2xx_module_definition(<output file> [NONAME] [BY_NAME])
 #
 # Writes a module-definition file of FTD2XX.dll with the seven functions at
 # their ordinals. NONAME exports (or, for an import library, imports) them by
-# ordinal alone. On x86 the names carry their decoration; a DLL built from
-# the file links with --kill-at, so that it exports the plain names.
+# ordinal alone. BY_NAME adds the functions of zyn_d2xx_by_name, exported by
+# name (a DLL that offers them). On x86 the names carry their decoration; a
+# DLL built from the file links with --kill-at, so that it exports the plain
+# names.
 function(zyn_d2xx_module_definition output)
   zyn_d2xx_ordinals(ordinals)
-  cmake_parse_arguments(ARG "NONAME" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "NONAME;BY_NAME" "" "" ${ARGN})
   set(text "LIBRARY FTD2XX.dll\nEXPORTS\n")
   set(entries ${ordinals})
   while(entries)
@@ -39,6 +54,16 @@ function(zyn_d2xx_module_definition output)
     endif()
     string(APPEND text "\n")
   endwhile()
+  if(ARG_BY_NAME)
+    zyn_d2xx_by_name(entries)
+    while(entries)
+      list(POP_FRONT entries name argumentBytes)
+      if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        string(APPEND name "@${argumentBytes}")
+      endif()
+      string(APPEND text "  ${name}\n")
+    endwhile()
+  endif()
   # Rewritten only when it changes, so that a new configure relinks nothing.
   file(WRITE ${output}.new "${text}")
   file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)

@@ -1,4 +1,5 @@
-// The seven exported D2XX calls. Each checks its arguments, finds the device
+// The exported D2XX calls: the seven the driver binds and FT_SetLatencyTimer,
+// which it looks up by name. Each checks its arguments, finds the device
 // behind its handle and leaves the work to the device or the transport. No
 // C++ exception leaves a call.
 #include <chrono>
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr std::uint32_t kKnownPurgeMask = FT_PURGE_RX | FT_PURGE_TX;
+// The latency timers FTDI's D2XX takes; the chip counts in whole milliseconds
+// up to 255.
+constexpr UCHAR kShortestLatencyMs = 2;
 
 template <typename Work>
 FT_STATUS guarded(Work&& work) noexcept {
@@ -71,6 +75,15 @@ FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE handle, uint32_t readTimeoutMs, uin
     return withDevice(handle, [&](ftd2xx::Device& device) {
         return device.setTimeouts(ftd2xx::Timeouts{std::chrono::milliseconds{readTimeoutMs},
                                                    std::chrono::milliseconds{writeTimeoutMs}});
+    });
+}
+
+FT_STATUS D2XX_CALL FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds) {
+    return withDevice(handle, [&](ftd2xx::Device& device) {
+        if (milliseconds < kShortestLatencyMs) {
+            return FT_STATUS{FT_INVALID_PARAMETER};
+        }
+        return device.setLatencyTimer(std::chrono::milliseconds{milliseconds});
     });
 }
 

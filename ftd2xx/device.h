@@ -27,6 +27,9 @@ public:
     virtual ~Device() = default;
 
     virtual FT_STATUS setTimeouts(Timeouts timeouts) = 0;
+    // How long the chip holds a reply shorter than a packet. A link without
+    // such a chip (the simulated module answers at once) accepts any value.
+    virtual FT_STATUS setLatencyTimer(std::chrono::milliseconds latency);
     // Discards the bytes that have arrived and were not read.
     virtual FT_STATUS purgeReceive() = 0;
     // Drops bytes queued for sending that have not left yet.
@@ -41,5 +44,7 @@ public:
     // a device that is still open.
     virtual FT_STATUS close() = 0;
 };
+
+inline FT_STATUS Device::setLatencyTimer(std::chrono::milliseconds /*latency*/) { return FT_OK; }
 
 }  // namespace ftd2xx

@@ -1,6 +1,7 @@
 #include "zynlink/d2xx_binding.h"
 
 #include "zynlink/link_state.h"
+#include "zynlink/optional_d2xx.h"
 
 namespace zynlink::d2xx {
 namespace {
@@ -49,5 +50,11 @@ FT_STATUS read(FT_HANDLE handle, std::span<std::uint8_t> into, std::uint32_t& by
 }
 
 FT_STATUS close(FT_HANDLE handle) { return stored(FT_Close(handle)); }
+
+void setLatencyTimerIfOffered(FT_HANDLE handle, std::uint8_t milliseconds) {
+    if (const FT_SetLatencyTimerFunction setLatencyTimer = findSetLatencyTimer(); setLatencyTimer != nullptr) {
+        static_cast<void>(setLatencyTimer(handle, milliseconds));
+    }
+}
 
 }  // namespace zynlink::d2xx

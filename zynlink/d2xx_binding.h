@@ -1,7 +1,7 @@
-// The one way the driver calls D2XX. Each call stores its status in
-// linkState.lastUsbStatus and returns it. How the seven calls are bound to
+// The one way the driver calls D2XX. Each of the seven bound calls stores
+// its status in linkState.lastUsbStatus and returns it. How they are bound to
 // the D2XX library (by name here, by ordinal on Windows) stays behind this
-// seam.
+// seam, as does the lookup of the functions a library may lack.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,10 @@ FT_STATUS purge(FT_HANDLE handle, std::uint32_t mask);
 FT_STATUS write(FT_HANDLE handle, std::span<std::uint8_t> bytes, std::uint32_t& bytesWritten);
 FT_STATUS read(FT_HANDLE handle, std::span<std::uint8_t> into, std::uint32_t& bytesReceived);
 FT_STATUS close(FT_HANDLE handle);
+
+// The chip's latency timer through FT_SetLatencyTimer, when the library
+// offers it; a library without it gets no call. Its status is not stored:
+// the link works either way, only slower.
+void setLatencyTimerIfOffered(FT_HANDLE handle, std::uint8_t milliseconds);
 
 }  // namespace zynlink::d2xx

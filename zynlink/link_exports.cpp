@@ -14,6 +14,10 @@ namespace {
 // A read or write that cannot complete within these returns short.
 constexpr std::uint32_t kReadTimeoutMs = 300;
 constexpr std::uint32_t kWriteTimeoutMs = 300;
+// Each register read waits for a short reply, which the chip holds until its
+// latency timer runs out: 16 ms as it starts, and FTDI's own library leaves
+// it there. Below 2 ms the chip's replies are no sooner on full-speed USB.
+constexpr std::uint8_t kLatencyTimerMs = 2;
 
 // A second connect would otherwise lose the open handle and leave the device
 // held until the process ends.
@@ -42,6 +46,7 @@ int32_t zynConnect(void) {
     if (d2xx::openDevice(linkState.deviceIndex, linkState.deviceHandle) != FT_OK) {
         return ZYN_FAILED;
     }
+    d2xx::setLatencyTimerIfOffered(linkState.deviceHandle, kLatencyTimerMs);
     // From here a failure leaves the device open; zynDisconnect closes it.
     if (d2xx::setTimeouts(linkState.deviceHandle, kReadTimeoutMs, kWriteTimeoutMs) != FT_OK) {
         return ZYN_FAILED;

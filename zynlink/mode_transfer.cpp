@@ -1,5 +1,6 @@
 #include "zynlink/mode_transfer.h"
 
+#include <array>
 #include <span>
 
 #include "zynlink/address_windows.h"
@@ -36,12 +37,9 @@ TransferFailure writeField(std::uint32_t address, std::uint32_t bitCount, const 
     }
     WireCodec codec = transferCodec();
     codec.startMessage();
-    codec.putLong(wire::kWriteCommand);
-    codec.putLong(address);
-    codec.putLong(bitCount);
-    for (const std::uint16_t word : std::span(dataWords, fieldWords(bitCount))) {
-        codec.putWord(word);
-    }
+    const std::array<std::uint32_t, 3> header{wire::kWriteCommand, address, bitCount};
+    codec.putLongs(header);
+    codec.putWords(std::span(dataWords, fieldWords(bitCount)));
     return sendRequest(codec.message());
 }
 
@@ -58,10 +56,8 @@ TransferFailure readField(std::uint32_t address, std::uint32_t bitCount, std::ui
     const ReadLayout layout = makeReadLayout(address, bitsRead, snapshotFlag);
     WireCodec codec = transferCodec();
     codec.startMessage();
-    codec.putLong(wire::kReadCommand);
-    codec.putLong(address);
-    codec.putLong(layout.countField);
-    codec.putLong(snapshotFlag);
+    const std::array<std::uint32_t, 4> header{wire::kReadCommand, address, layout.countField, snapshotFlag};
+    codec.putLongs(header);
     if (const TransferFailure failure = sendRequest(codec.message())) {
         return failure;
     }

@@ -78,6 +78,10 @@ public:
     void startMessage() noexcept;
     void putWord(std::uint16_t word) noexcept;
     void putLong(std::uint32_t value) noexcept;
+    // The same bytes as putLong or putWord for each value in turn, with the
+    // position and the tag held in registers from the first to the last.
+    void putLongs(std::span<const std::uint32_t> values) noexcept;
+    void putWords(std::span<const std::uint16_t> words) noexcept;
     // Decoding goes on after a tag mismatch; the first one stays in tagError.
     std::uint16_t getWord() noexcept;
     std::uint32_t getLong() noexcept;

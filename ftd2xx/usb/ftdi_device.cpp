@@ -52,6 +52,16 @@ FT_STATUS FtdiDevice::failedRequest(const char* what) {
     return FT_IO_ERROR;
 }
 
+FT_STATUS FtdiDevice::setLatencyTimer(std::chrono::milliseconds latency) {
+    if (const FT_STATUS status = usable(); status != FT_OK) {
+        return status;
+    }
+    if (ftdi_set_latency_timer(context_.get(), static_cast<unsigned char>(latency.count())) < 0) {
+        return failedRequest("setting the latency timer of");
+    }
+    return FT_OK;
+}
+
 FT_STATUS FtdiDevice::setTimeouts(Timeouts timeouts) {
     if (const FT_STATUS status = usable(); status != FT_OK) {
         return status;

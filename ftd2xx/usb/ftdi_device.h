@@ -29,6 +29,8 @@ public:
     FtdiDevice(FtdiContextPtr context, std::string label);
 
     FT_STATUS setTimeouts(Timeouts timeouts) override;
+    // The chip's latency timer request; the open sets kLatencyTimer already.
+    FT_STATUS setLatencyTimer(std::chrono::milliseconds latency) override;
     FT_STATUS purgeReceive() override;
     FT_STATUS purgeTransmit() override;
     FT_STATUS write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;

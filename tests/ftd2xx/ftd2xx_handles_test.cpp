@@ -21,6 +21,7 @@ std::vector<std::pair<const char*, std::function<FT_STATUS(FT_HANDLE)>>> handleC
     static std::uint32_t count = 0;
     return {
         {"FT_SetTimeouts", [](FT_HANDLE h) { return FT_SetTimeouts(h, 10, 10); }},
+        {"FT_SetLatencyTimer", [](FT_HANDLE h) { return FT_SetLatencyTimer(h, 2); }},
         {"FT_Purge", [](FT_HANDLE h) { return FT_Purge(h, FT_PURGE_RX); }},
         {"FT_Write", [](FT_HANDLE h) { return FT_Write(h, buffer, sizeof buffer, &count); }},
         {"FT_Read", [](FT_HANDLE h) { return FT_Read(h, buffer, sizeof buffer, &count); }},

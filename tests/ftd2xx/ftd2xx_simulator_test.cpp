@@ -88,6 +88,14 @@ TEST_F(Ftd2xxSimulator, OpenRefusesIndexesOtherThanZero) {
     }
 }
 
+// The simulated module answers at once: it has no latency timer to set, and
+// accepts the request.
+TEST_F(Ftd2xxSimulator, LatencyTimerIsAccepted) {
+    openDevice();
+    EXPECT_EQ(FT_SetLatencyTimer(handle, 2), FT_OK);
+    EXPECT_EQ(FT_SetLatencyTimer(handle, 1), FT_INVALID_PARAMETER);
+}
+
 TEST_F(Ftd2xxSimulator, BytesCrossUnchangedBothWays) {
     openDevice();
     ASSERT_EQ(FT_SetTimeouts(handle, 300, 300), FT_OK);

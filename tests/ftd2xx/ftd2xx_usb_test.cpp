@@ -138,6 +138,24 @@ TEST_F(Ftd2xxUsb, OpenSetsTheChipUpAndCloseGivesItBack) {
     EXPECT_TRUE(chip.boundToSerialDriver()) << "the serial port comes back";
 }
 
+// FT_SetLatencyTimer reaches the chip as its latency request, within the
+// range FTDI's D2XX takes; a value below it leaves the chip alone.
+TEST_F(Ftd2xxUsb, LatencyTimerRequestReachesTheChipWithinItsRange) {
+    EmulatedFtdiChip& chip = plug();
+    openDevice();
+    struct Case {
+        UCHAR milliseconds;
+        FT_STATUS status;
+        std::chrono::milliseconds timer;
+    };
+    for (const Case& c : {Case{16, FT_OK, 16ms}, Case{255, FT_OK, 255ms}, Case{2, FT_OK, 2ms},
+                          Case{1, FT_INVALID_PARAMETER, 2ms}, Case{0, FT_INVALID_PARAMETER, 2ms}}) {
+        EXPECT_EQ(FT_SetLatencyTimer(handle, c.milliseconds), c.status) << int{c.milliseconds};
+        EXPECT_EQ(chip.latencyTimer(), c.timer) << int{c.milliseconds};
+    }
+    EXPECT_TRUE(sawRequest(chip, vendor_request::setLatencyTimer, 255));
+}
+
 TEST_F(Ftd2xxUsb, ChipHeldByAnotherProgramIsListedButNotOpened) {
     EmulatedFtdiChip& chip = plug();
     chip.setHeldByAnotherProgram(true);
@@ -305,6 +323,7 @@ TEST_F(Ftd2xxUsb, UnpluggedChipFailsEveryLaterCallAndIsNoLongerListed) {
     EXPECT_NE(FT_Read(handle, buffer, sizeof buffer, &count), FT_OK);
     EXPECT_NE(FT_Purge(handle, FT_PURGE_RX), FT_OK);
     EXPECT_NE(FT_SetTimeouts(handle, 300, 300), FT_OK);
+    EXPECT_NE(FT_SetLatencyTimer(handle, 2), FT_OK);
     EXPECT_NE(FT_Close(handle), FT_OK);
     handle = nullptr;
     EXPECT_EQ(listedCount(), 0u);

@@ -29,6 +29,15 @@ protected:
     emulated_ftdi::EmulatedFtdiChip chip{testbed};
 };
 
+// The driver finds FT_SetLatencyTimer by name in the D2XX library it is
+// linked to and sets 2 ms itself: here the chip lets the open's own request
+// pass unheeded, as FTDI's library makes none, and only the driver's counts.
+TEST_F(ZynlinkOverUsb, DriverSetsTheLatencyTimerThroughTheLibraryItIsLinkedTo) {
+    chip.ignoreLatencyRequests(1);
+    ASSERT_EQ(zynConnect(), ZYN_OK);
+    EXPECT_EQ(chip.latencyTimer(), 2ms);
+}
+
 TEST_F(ZynlinkOverUsb, ConnectTransferClockAndDisconnect) {
     ASSERT_EQ(zynConnect(), ZYN_OK);
     EXPECT_TRUE(chip.interfaceClaimed());

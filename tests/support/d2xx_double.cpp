@@ -145,6 +145,14 @@ FT_STATUS D2XX_CALL FT_Open(int deviceIndex, FT_HANDLE* handle) {
     return FT_OK;
 }
 
+FT_STATUS D2XX_CALL FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds) {
+    d2xx_double::record(Function::setLatencyTimer, {milliseconds});
+    if (const FT_STATUS status = d2xx_double::scriptedStatus(Function::setLatencyTimer); status != FT_OK) {
+        return status;
+    }
+    return d2xx_double::isOpen(handle) ? FT_OK : FT_INVALID_HANDLE;
+}
+
 FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE handle, uint32_t readTimeoutMs, uint32_t writeTimeoutMs) {
     d2xx_double::record(Function::setTimeouts, {readTimeoutMs, writeTimeoutMs});
     if (const FT_STATUS status = d2xx_double::scriptedStatus(Function::setTimeouts); status != FT_OK) {

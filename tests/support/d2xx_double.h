@@ -1,6 +1,9 @@
 // A recording stand-in for the D2XX library, linked into the C++ tests in
 // place of libftd2xx.so (on Windows it is itself an FTD2XX.dll, which exports
-// the seven calls by ordinal only, as the driver binds them). It records every call with its arguments and bytes,
+// the seven calls by ordinal only, as the driver binds them). It offers
+// FT_SetLatencyTimer where the program can find it by name: on Linux when the
+// test program exports its symbols, on Windows in the FTD2XX.dll that
+// exports it by name. It records every call with its arguments and bytes,
 // can fail any call with a chosen status, and hands what the driver writes to
 // an attached peer (for example the simulated module), whose answers the next
 // reads deliver.
@@ -23,13 +26,13 @@
 
 namespace d2xx_double {
 
-enum class Function { listDevices, open, setTimeouts, purge, write, read, close };
+enum class Function { listDevices, open, setTimeouts, purge, write, read, close, setLatencyTimer };
 
 struct Call {
     Function function;
     // Scalar arguments in call order: list {flags}; open {index};
     // setTimeouts {read ms, write ms}; purge {mask}; write and read {count};
-    // close {}. Handles are not recorded.
+    // close {}; setLatencyTimer {ms}. Handles are not recorded.
     std::vector<std::uint64_t> arguments;
     std::vector<std::uint8_t> bytes;  // write: bytes sent; read: bytes delivered
 };

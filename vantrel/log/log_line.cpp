@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kTimeStampFormat = "%d-%m-%Y, %H:%M:%S ";
 constexpr std::string_view kOriginSeparator = "::";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // "31-12-2009, 23:59:59 " is 21 bytes; a five-digit year still fits.
 constexpr std::size_t kTimeStampCapacity = 32;

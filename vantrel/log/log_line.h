@@ -10,6 +10,9 @@
 
 namespace vantrel {
 
+// Ends every line, plain or error.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // "%d-%m-%Y, %H:%M:%S " of localTime; empty when localTime is null or the
 // stamp cannot be formatted.
 LogText formatTimeStamp(const std::tm* localTime);

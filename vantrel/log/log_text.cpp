@@ -1,22 +1,24 @@
 #include "vantrel/log/log_text.h"
 
-#include <charconv>
-#include <limits>
+#include <algorithm>
 
 namespace vantrel {
-namespace {
 
-// "-2147483648" and "4294967295" are the longest numbers.
-constexpr std::size_t kNumberCapacity = std::numeric_limits<std::int32_t>::digits10 + 2;
-
-template <typename Number>
-std::string_view toDecimal(Number number, std::array<char, kNumberCapacity>& room) {
-    // Cannot fail: every 32-bit number fits the room.
-    const std::to_chars_result result = std::to_chars(room.data(), room.data() + room.size(), number);
-    return {room.data(), static_cast<std::size_t>(result.ptr - room.data())};
+// Only the text's own bytes are copied: the rest of the buffer holds nothing.
+LogText::LogText(const LogText& other)
+    : length_(other.length_), spilled_(other.spilled_), isSpilled_(other.isSpilled_) {
+    std::copy_n(other.inline_.data(), length_, inline_.data());
 }
 
-}  // namespace
+LogText& LogText::operator=(const LogText& other) {
+    if (this != &other) {
+        length_ = other.length_;
+        spilled_ = other.spilled_;
+        isSpilled_ = other.isSpilled_;
+        std::copy_n(other.inline_.data(), length_, inline_.data());
+    }
+    return *this;
+}
 
 LogText& LogText::spill(std::string_view piece) {
     if (!isSpilled_) {
@@ -25,16 +27,6 @@ LogText& LogText::spill(std::string_view piece) {
     }
     spilled_ += piece;
     return *this;
-}
-
-LogText& LogText::operator<<(std::int32_t number) {
-    std::array<char, kNumberCapacity> room{};
-    return *this << toDecimal(number, room);
-}
-
-LogText& LogText::operator<<(std::uint32_t number) {
-    std::array<char, kNumberCapacity> room{};
-    return *this << toDecimal(number, room);
 }
 
 std::string_view LogText::view() const noexcept {

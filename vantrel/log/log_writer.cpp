@@ -28,6 +28,11 @@ void logMessage(std::string_view origin, std::string_view text, LogKind kind) {
     static_cast<void>(appendToFile(logFilePath(), line.view()));
 }
 
+void logPlainLine(LogText& text) {
+    text << kLineEnd;
+    static_cast<void>(appendToFile(logFilePath(), text.view()));
+}
+
 void deleteLogFile() {
     removeFile(logFilePath());
 }

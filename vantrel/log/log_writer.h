@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "vantrel/log/log_text.h"
+
 namespace vantrel {
 
 enum class LogKind {
@@ -14,6 +16,11 @@ enum class LogKind {
 
 // Appends one line. A line that cannot be written is dropped silently.
 void logMessage(std::string_view origin, std::string_view text, LogKind kind);
+
+// Appends text as one plain line, the same bytes as logMessage's: the line
+// end goes onto text itself, so that the many register lines are built once
+// and never copied.
+void logPlainLine(LogText& text);
 
 // Removes the log file; a missing file is not an error.
 void deleteLogFile();

@@ -40,7 +40,7 @@ enum class ReadWidth { word, timer48 };
 
 struct Readout {
     std::int32_t selector;
-    std::string_view registerName;
+    module_map::Field registerName;
     ReadWidth width;
 };
 

@@ -10,8 +10,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "module_map/field.h"
 #include "vantrel/registers/register_map.h"
 #include "vantrel/trigger/advanced_trigger_settings.h"
 #include "vantrel/trigger/can_trigger_settings.h"
@@ -52,17 +52,21 @@ public:
     // --- register access -------------------------------------------------
     std::int32_t writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value,
                            std::uint32_t& detail);
-    void writeRegister(std::string_view name, std::int32_t instance, std::int32_t value,
+    // The library's own accesses name a register by its constant (reg::...),
+    // which carries the address and width: nothing is looked up per access,
+    // and a name that is not in the module map does not compile. Text that
+    // arrives at run time goes through registerMap.lookup.
+    void writeRegister(const module_map::Field& named, std::int32_t instance, std::int32_t value,
                        std::uint32_t& detail);
-    std::int32_t writeRegisterWide(std::string_view name, std::int32_t msbValue,
+    std::int32_t writeRegisterWide(const module_map::Field& named, std::int32_t msbValue,
                                    std::int32_t lsbValue, std::int32_t instance,
                                    std::uint32_t& detail);
-    std::int32_t writeRegister48(std::string_view name, std::int32_t lsbValue,
+    std::int32_t writeRegister48(const module_map::Field& named, std::int32_t lsbValue,
                                  std::int32_t msbValue, std::int32_t instance,
                                  std::uint32_t& detail);
-    std::int32_t readRegister(std::string_view name, std::int32_t instance, std::uint32_t& detail,
-                              std::uint32_t& value);
-    std::int32_t readRegisterWide(std::string_view name, std::int32_t instance,
+    std::int32_t readRegister(const module_map::Field& named, std::int32_t instance,
+                              std::uint32_t& detail, std::uint32_t& value);
+    std::int32_t readRegisterWide(const module_map::Field& named, std::int32_t instance,
                                   std::uint32_t& detail, std::uint32_t& lowValue,
                                   std::uint32_t& highValue);
     static void packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,

@@ -1,7 +1,6 @@
 // Register access of the controller: every field moved to or from the module,
 // each logged as one plain line, a failed write recorded in errorCode.
-#include <string_view>
-
+#include "module_map/instances.h"
 #include "vantrel/log/log_text.h"
 #include "vantrel/log/log_texts.h"
 #include "vantrel/log/log_writer.h"
@@ -12,8 +11,6 @@
 namespace vantrel {
 namespace {
 
-constexpr std::string_view kLogOrigin = "zynWrite";
-
 // A driver transfer moves at most 32 bits; wider registers go in two parts,
 // the second one 32 bits further up.
 constexpr std::int32_t kFirstPartBits = 32;
@@ -23,14 +20,16 @@ constexpr std::int32_t kTimerHighPartBits = 16;  // a 48-bit register's upper pa
 constexpr std::size_t kPackedBytesPerWord = 4;
 constexpr std::uint32_t kBitsPerByte = 8;
 
-void logAccess(const LogText& text) {
-    logMessage(kLogOrigin, text.view(), LogKind::plain);
+// Instance n of a register, as the register map composes it from the name:
+// the instance bits ORed into the base address in the module's 32-bit
+// arithmetic, so that negative and large instance numbers wrap alike.
+std::int32_t instanceAddress(const module_map::Field& named, std::int32_t instance) {
+    return static_cast<std::int32_t>(
+        module_map::instanceAddress(named.address, static_cast<std::uint32_t>(instance)));
 }
 
-// The summary shows the name as a C string: up to its first NUL, if any.
-std::string_view shownName(std::string_view name) {
-    return name.substr(0, name.find('\0'));
-}
+// Every register is at most 64 bits wide.
+std::int32_t widthOf(const module_map::Field& named) { return static_cast<std::int32_t>(named.width); }
 
 // address + 32 in the module's 32-bit address arithmetic, wrapping instead
 // of overflowing.
@@ -53,7 +52,7 @@ std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_
 }
 
 void logRead(std::int32_t address, std::int32_t bitCount, std::uint32_t value) {
-    logAccess(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
+    logPlainLine(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
 }
 
 // Byte k of a four-byte group into bits 8k to 8k + 7. Each element is
@@ -71,7 +70,7 @@ std::int32_t packWord(const std::int16_t* bytes) {
 
 std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
                                          std::int32_t value, std::uint32_t& detail) {
-    logAccess(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
+    logPlainLine(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
                         << kWriteBitsValue << static_cast<std::uint32_t>(value));
     const std::int32_t status =
         zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
@@ -83,19 +82,17 @@ std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitC
     return status;
 }
 
-void ModuleController::writeRegister(std::string_view name, std::int32_t instance,
+void ModuleController::writeRegister(const module_map::Field& named, std::int32_t instance,
                                      std::int32_t value, std::uint32_t& detail) {
-    std::int32_t width = 0;
-    const std::int32_t address = registerMap.lookup(name, instance, width);
-    writeBits(address, width, value, detail);
+    writeBits(instanceAddress(named, instance), widthOf(named), value, detail);
 }
 
-std::int32_t ModuleController::writeRegisterWide(std::string_view name, std::int32_t msbValue,
+std::int32_t ModuleController::writeRegisterWide(const module_map::Field& named, std::int32_t msbValue,
                                                  std::int32_t lsbValue, std::int32_t instance,
                                                  std::uint32_t& detail) {
-    std::int32_t width = 0;
-    const std::int32_t address = registerMap.lookup(name, instance, width);
-    logAccess(LogText() << shownName(name) << kSummaryAddress << address << kSummaryCount << width
+    const std::int32_t address = instanceAddress(named, instance);
+    const std::int32_t width = widthOf(named);
+    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << width
                         << kWideLow << lsbValue << kWideHigh << msbValue);
     const std::int32_t half = width / 2;
     // writeBits records a failure of either half in errorCode.
@@ -103,31 +100,29 @@ std::int32_t ModuleController::writeRegisterWide(std::string_view name, std::int
     return writeBits(secondPartAddress(address), half, msbValue, detail);
 }
 
-std::int32_t ModuleController::writeRegister48(std::string_view name, std::int32_t lsbValue,
+std::int32_t ModuleController::writeRegister48(const module_map::Field& named, std::int32_t lsbValue,
                                                std::int32_t msbValue, std::int32_t instance,
                                                std::uint32_t& detail) {
-    std::int32_t width = 0;
-    const std::int32_t address = registerMap.lookup(name, instance, width);
-    logAccess(LogText() << shownName(name) << kSummaryAddress << address << kSummaryCount << width
+    const std::int32_t address = instanceAddress(named, instance);
+    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << widthOf(named)
                         << kTimerLow << lsbValue << kTimerHigh << msbValue);
     writeBits(address, kFirstPartBits, lsbValue, detail);
     return writeBits(secondPartAddress(address), kTimerHighPartBits, msbValue, detail);
 }
 
-std::int32_t ModuleController::readRegister(std::string_view name, std::int32_t instance,
+std::int32_t ModuleController::readRegister(const module_map::Field& named, std::int32_t instance,
                                             std::uint32_t& detail, std::uint32_t& value) {
-    std::int32_t width = 0;
-    const std::int32_t address = registerMap.lookup(name, instance, width);
+    const std::int32_t address = instanceAddress(named, instance);
+    const std::int32_t width = widthOf(named);
     const std::int32_t status = readField(address, width, detail, value);
     logRead(address, width, value);
     return status;
 }
 
-std::int32_t ModuleController::readRegisterWide(std::string_view name, std::int32_t instance,
+std::int32_t ModuleController::readRegisterWide(const module_map::Field& named, std::int32_t instance,
                                                 std::uint32_t& detail, std::uint32_t& lowValue,
                                                 std::uint32_t& highValue) {
-    std::int32_t width = 0;
-    const std::int32_t address = registerMap.lookup(name, instance, width);
+    const std::int32_t address = instanceAddress(named, instance);
     const std::int32_t highAddress = secondPartAddress(address);
     const std::int32_t lowStatus = readField(address, kFirstPartBits, detail, lowValue);
     const std::int32_t highStatus = readField(highAddress, kTimerHighPartBits, detail, highValue);

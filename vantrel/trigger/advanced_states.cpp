@@ -25,7 +25,7 @@ struct ActionChoice {
 // An action register, its choices in order of precedence (the smaller code
 // wins), and its value when no choice of the phrase applies.
 struct ActionRule {
-    std::string_view name;
+    module_map::Field target;
     std::span<const ActionChoice> choices;
     std::int32_t fallback;
 };
@@ -117,7 +117,7 @@ std::int32_t ModuleController::setUpPhraseActions() {
         }
 
         for (const ActionRule& rule : kTimerCounterRules) {
-            writeRegister(rule.name, phrase, chosenValue(rule.choices, codes).value_or(rule.fallback),
+            writeRegister(rule.target, phrase, chosenValue(rule.choices, codes).value_or(rule.fallback),
                           detail);
         }
     }

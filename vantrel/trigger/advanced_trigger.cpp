@@ -23,9 +23,9 @@ constexpr int kWordBits = 32;
 // Both bounds of a timer or counter condition hold the same value; the
 // operator alone decides the comparison.
 struct TimerCounterRegisters {
-    std::string_view lowerBound;
-    std::string_view upperBound;
-    std::string_view evaluator;
+    module_map::Field lowerBound;
+    module_map::Field upperBound;
+    module_map::Field evaluator;
 };
 constexpr TimerCounterRegisters kTimer0{reg::TRGEValueCanTimer0, reg::TRLEValueCanTimer0,
                                         reg::TPEvalCanTimer0};

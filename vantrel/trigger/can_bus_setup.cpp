@@ -18,7 +18,7 @@ constexpr std::int32_t kInstance0 = 0;
 // Everything a phrase evaluates or does, CAN and LIN alike, in the order the
 // module is cleared. Comparators, state slots, operators and the trigger
 // output are left to the trigger programs.
-constexpr std::array<std::string_view, 26> kPhraseRegistersCleared{
+constexpr std::array<module_map::Field, 26> kPhraseRegistersCleared{
     reg::TPEvalCanEventTypeMR,
     reg::TPEvalCanFrameTypeMR,
     reg::TPEvalCanFrameDataMR,
@@ -94,7 +94,7 @@ std::int32_t ModuleController::syncSegmentFromQuanta(std::int32_t quanta) {
 bool ModuleController::clearTriggerPhrases() {
     std::uint32_t detail = 0;
     for (std::int32_t phrase = 0; phrase < kPhrasesCleared; ++phrase) {
-        for (std::string_view name : kPhraseRegistersCleared) {
+        for (const module_map::Field& name : kPhraseRegistersCleared) {
             writeRegister(name, phrase, 0, detail);
         }
     }

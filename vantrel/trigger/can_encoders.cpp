@@ -102,7 +102,7 @@ bool ModuleController::setUpSinglePhrase() {
     std::uint32_t detail = 0;
     // Every slot of state 0 names phrase 0, which keeps the machine in state
     // 0 and fires the trigger output.
-    for (std::string_view slot : kStateSlots) {
+    for (const module_map::Field& slot : kStateSlots) {
         writeRegister(slot, kState0, kPhrase0, detail);
     }
     writeRegister(reg::TPCanOperator, kPhrase0, kPhraseOperator, detail);

@@ -8,7 +8,7 @@ void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps
               std::int32_t instance) {
     std::uint32_t detail = 0;
     for (const RegisterWrite& step : steps) {
-        controller.writeRegister(step.name, instance, step.value, detail);
+        controller.writeRegister(step.target, instance, step.value, detail);
     }
 }
 

@@ -3,14 +3,15 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
+
+#include "module_map/field.h"
 
 namespace vantrel {
 
 class ModuleController;
 
 struct RegisterWrite {
-    std::string_view name;
+    module_map::Field target;
     std::int32_t value;
 };
 

@@ -13,7 +13,7 @@
 namespace vantrel {
 
 // Slot j of state s is instance s of "TSPhrase"j.
-inline constexpr std::array<std::string_view, 8> kStateSlots{
+inline constexpr std::array<module_map::Field, 8> kStateSlots{
     reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2, reg::TSPhrase3,
     reg::TSPhrase4, reg::TSPhrase5, reg::TSPhrase6, reg::TSPhrase7,
 };

@@ -12,6 +12,10 @@
  * FT_Read(handle, buffer, count, &received) returns once count bytes have
  *   arrived or the read timeout has run out, with what arrived.
  * FT_Close(handle) closes the device.
+ * FT_SetLatencyTimer(handle, ms) sets how long the chip holds a short reply
+ *   before it sends what it has (a chip starts at 16 ms). Not every D2XX
+ *   library offers it: the driver never binds it, it looks the function up
+ *   by name once the library is loaded.
  * Each returns FT_OK (0) on success and a nonzero status otherwise.
  */
 #ifndef D2XX_D2XX_H
@@ -41,6 +45,7 @@ extern "C" {
 
 typedef uint32_t FT_STATUS;
 typedef void* FT_HANDLE;
+typedef unsigned char UCHAR;
 
 enum {
     FT_OK = 0,
@@ -66,6 +71,10 @@ D2XX_API FT_STATUS D2XX_CALL FT_Purge(FT_HANDLE handle, uint32_t mask);
 D2XX_API FT_STATUS D2XX_CALL FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytesToWrite, uint32_t* bytesWritten);
 D2XX_API FT_STATUS D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer, uint32_t bytesToRead, uint32_t* bytesReturned);
 D2XX_API FT_STATUS D2XX_CALL FT_Close(FT_HANDLE handle);
+
+/* Defined by the libraries that offer it; callers find it by name. */
+typedef FT_STATUS(D2XX_CALL* FT_SetLatencyTimerFunction)(FT_HANDLE handle, UCHAR milliseconds);
+D2XX_API FT_STATUS D2XX_CALL FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds);
 
 #ifdef __cplusplus
 }

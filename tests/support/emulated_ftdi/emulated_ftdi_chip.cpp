@@ -182,6 +182,11 @@ void EmulatedFtdiChip::holdLatencyTimer(bool hold) {
     latencyHeld_ = hold;
 }
 
+void EmulatedFtdiChip::ignoreLatencyRequests(unsigned count) {
+    const std::lock_guard guard{lock_};
+    latencyRequestsToIgnore_ = count;
+}
+
 std::chrono::milliseconds EmulatedFtdiChip::latencyTimer() const {
     const std::lock_guard guard{lock_};
     return latencyTimer_;
@@ -392,6 +397,8 @@ void EmulatedFtdiChip::applyVendorRequest(const ControlRequest& request) {
     if (request.request == vendor_request::reset &&
         (request.value == vendor_request::resetChip || request.value == vendor_request::purgeToHost)) {
         toHost_.clear();
+    } else if (request.request == vendor_request::setLatencyTimer && latencyRequestsToIgnore_ > 0) {
+        --latencyRequestsToIgnore_;
     } else if (request.request == vendor_request::setLatencyTimer && !latencyHeld_) {
         // The chip takes 1 to 255 ms; 0 would mean no hold at all.
         latencyTimer_ = std::chrono::milliseconds{std::max<unsigned>(request.value & 0xFFu, 1)};

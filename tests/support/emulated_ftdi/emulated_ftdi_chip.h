@@ -84,6 +84,10 @@ public:
     // While held, the latency timer keeps its power-on value whatever the
     // host asks for: a host that never sets it.
     void holdLatencyTimer(bool hold);
+    // The next count latency-timer requests leave the timer alone: the open
+    // of a library that, as FTDI's own does, never sets it, in front of the
+    // requests its callers make.
+    void ignoreLatencyRequests(unsigned count);
     std::chrono::milliseconds latencyTimer() const;
 
     // While set, another program holds the interface: claiming it is refused
@@ -144,6 +148,7 @@ private:
     bool silent_{false};
     bool writesHeld_{false};
     bool latencyHeld_{false};
+    unsigned latencyRequestsToIgnore_{0};
     bool claimed_{false};
     bool heldElsewhere_{false};
     bool serialDriverBound_;

@@ -136,17 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
         WriteBitsText{0, -1, INT32_MAX, "\t\t\t,Addr =0 ,\t NB: -1,\t val: 2147483647\r\n"},
         WriteBitsText{0x800000, INT32_MIN, 0, "\t\t\t,Addr =8388608 ,\t NB: -2147483648,\t val: 0\r\n"}));
 
-TEST_F(RegisterAccess, UnknownNameWritesZeroBitsAtAddressMinusOne) {
-    controller_.writeRegister("NoSuchRegister", 0, 5, detail_);
-
-    EXPECT_EQ(log(), "\t\t\t,Addr =-1 ,\t NB: 0,\t val: 5\r\n");
-    const std::vector<Request> sent = requestsSent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].address, 0xFFFFFFFFu);
-    EXPECT_EQ(sent[0].count, 0u);
-    EXPECT_TRUE(sent[0].words.empty());
-}
-
 TEST_F(RegisterAccess, WriteRegisterWideSendsLowHalfThenHighHalfAfterItsSummary) {
     const std::int32_t status =
         controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, -2, 0x12345678, 0, detail_);
@@ -185,13 +174,12 @@ TEST_F(RegisterAccess, WriteRegister48SendsThirtyTwoThenSixteenBits) {
     EXPECT_EQ(sent[1].words, std::vector<std::uint16_t>{0x1234});
 }
 
-// The summary line of a two-part write: the name as the caller gave it, up to
-// a NUL as a C string would show it, at any length; the halves as signed
-// decimals.
+// The summary line of a two-part write: the register's name, the address of
+// its instance, its width and the halves as signed decimals.
 struct SummaryCase {
     const char* what;
     bool timer;  // writeRegister48 rather than writeRegisterWide
-    std::string name;
+    module_map::Field named;
     std::int32_t first;   // msb of a wide write, lsb of a timer write
     std::int32_t second;  // lsb of a wide write, msb of a timer write
     std::int32_t instance;
@@ -205,9 +193,9 @@ class TwoPartWriteSummary : public RegisterAccess, public testing::WithParamInte
 TEST_P(TwoPartWriteSummary, ShowsNameAddressWidthAndHalves) {
     const SummaryCase& c = GetParam();
     if (c.timer) {
-        controller_.writeRegister48(c.name, c.first, c.second, c.instance, detail_);
+        controller_.writeRegister48(c.named, c.first, c.second, c.instance, detail_);
     } else {
-        controller_.writeRegisterWide(c.name, c.first, c.second, c.instance, detail_);
+        controller_.writeRegisterWide(c.named, c.first, c.second, c.instance, detail_);
     }
     EXPECT_EQ(log().substr(0, log().find("\r\n")), c.summary);
 }
@@ -215,16 +203,14 @@ TEST_P(TwoPartWriteSummary, ShowsNameAddressWidthAndHalves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TwoPartWriteSummary,
     testing::Values(
-        SummaryCase{"name as given", true, " TRLEValueCanTimer1", 7, 8, 1,
-                    " TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
-        SummaryCase{"extreme wide halves", false, std::string(reg::TRMaskCanFrameDataMR), INT32_MAX, INT32_MIN, 0,
+        SummaryCase{"instance 1", true, reg::TRLEValueCanTimer1, 7, 8, 1,
+                    "TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
+        SummaryCase{"negative instance", false, reg::TRMaskCanFrameDataMR, 3, 4, -1,
+                    "TRMaskCanFrameDataMR ,Addr =-128600 , NB: 64 , LSB: 4 , MSB: 3"},
+        SummaryCase{"extreme wide halves", false, reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0,
                     "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647"},
-        SummaryCase{"extreme timer halves", true, std::string(reg::TRGEValueCanTimer0), INT32_MIN, -1, 0,
-                    "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"},
-        SummaryCase{"name up to a NUL", true, std::string("TRGEValueCanTimer0\0tail", 23), 1, 2, 0,
-                    "TRGEValueCanTimer0 ,Addr =-1 , NB: 0, LSB: 1, MSB: 2"},
-        SummaryCase{"name of any length", false, std::string(300, 'R'), 3, 4, 0,
-                    std::string(300, 'R') + " ,Addr =-1 , NB: 0 , LSB: 4 , MSB: 3"}));
+        SummaryCase{"extreme timer halves", true, reg::TRGEValueCanTimer0, INT32_MIN, -1, 0,
+                    "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"}));
 
 TEST_F(RegisterAccess, FailedWriteRecordsErrorCodeAndIsStillLogged) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR);
