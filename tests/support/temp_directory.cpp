@@ -10,8 +10,10 @@
 
 namespace test_support {
 
-TempDirectory::TempDirectory(std::string_view prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + ".XXXXXX";
+TempDirectory::TempDirectory(std::string_view prefix) : TempDirectory(prefix, std::filesystem::temp_directory_path()) {}
+
+TempDirectory::TempDirectory(std::string_view prefix, const std::filesystem::path& base) {
+    std::string pattern = (base / prefix).string() + ".XXXXXX";
 #if defined(_WIN32)
     // The Windows C runtime has no mkdtemp: a unique name, then the
     // directory, which must not exist yet.

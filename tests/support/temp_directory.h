@@ -15,6 +15,8 @@ public:
     // e.g. "register-access"; a unique suffix follows it. Throws
     // std::filesystem::filesystem_error when the directory cannot be made.
     explicit TempDirectory(std::string_view prefix);
+    // The same below base instead of $TMPDIR.
+    TempDirectory(std::string_view prefix, const std::filesystem::path& base);
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;

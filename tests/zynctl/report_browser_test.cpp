@@ -135,7 +135,7 @@ protected:
         if (chromium.empty()) {
             GTEST_SKIP() << "chromium is not installed (Debian package chromium): the page is not shown in a browser";
         }
-        for (const char* dir : {"home", "config", "cache", "data", "runtime", "tmp", "profile"}) {
+        for (const char* dir : {"home", "config", "cache", "data", "runtime", "profile"}) {
             std::filesystem::create_directory(directory.path() / dir);
         }
         std::filesystem::permissions(directory.path() / "runtime", std::filesystem::perms::owner_all,
@@ -151,7 +151,7 @@ protected:
                 "XDG_CACHE_HOME=" + directory.file("cache"),
                 "XDG_DATA_HOME=" + directory.file("data"),
                 "XDG_RUNTIME_DIR=" + directory.file("runtime"),
-                "TMPDIR=" + directory.file("tmp")};
+                "TMPDIR=" + socketDirectory.path().string()};
     }
 
     int browse(const std::vector<std::string>& more, const std::string& page, const std::string& outFile) const {
@@ -184,6 +184,10 @@ protected:
 
     std::string chromium;
     test_support::TempDirectory directory{"zynctl-browser"};
+    // Chromium makes its singleton's Unix socket in TMPDIR, and a socket's
+    // path holds at most 107 bytes: the test's own directory may lie too
+    // deep for that, so its TMPDIR is a short one of its own, removed too.
+    test_support::TempDirectory socketDirectory{"zyn-chromium", "/tmp"};
 };
 
 TEST_F(Browser, ShowsEveryCallAndAPicturePerProgram) {
