@@ -172,6 +172,9 @@ void putPacked(std::span<std::uint8_t> buffer, CodecState& state, std::span<cons
                const std::array<TagRun<Packed>, kTagCount>& runs, Spread spread) noexcept {
     std::uint32_t position = state.bufferPos;
     std::uint32_t tag = state.nextTag;
+    // Unrolled, so that where the tag is known when the code is compiled (a
+    // request's header after startMessage) every table look-up folds away.
+#pragma GCC unroll 4
     for (const Value value : values) {
         const TagRun<Packed>& run = runs[tag / wire::kTagStep];
         storePacked(buffer.subspan(position, sizeof(Packed)).data(), static_cast<Packed>(spread(value) | run.tags));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -26,7 +25,7 @@ public:
 
     // Inline, so that a literal piece is copied by a move of known size.
     LogText& operator<<(std::string_view piece) {
-        if (!isSpilled_ && piece.size() <= inline_.size() - length_) {
+        if (piece.size() <= roomLeft()) {
             piece.copy(inline_.data() + length_, piece.size());
             length_ += piece.size();
             return *this;
@@ -34,29 +33,44 @@ public:
         return spill(piece);
     }
     // Signed decimal, as the C conversion %d shows it.
-    LogText& operator<<(std::int32_t number) { return appendDecimal(number); }
+    LogText& operator<<(std::int32_t number) {
+        if (roomLeft() >= kLongestNumber) [[likely]] {
+            length_ += writeDecimal(inline_.data() + length_, number);
+            return *this;
+        }
+        return spillDecimal(number);
+    }
     // Unsigned decimal of the 32-bit value, as the C conversion %u shows it.
-    LogText& operator<<(std::uint32_t number) { return appendDecimal(number); }
+    LogText& operator<<(std::uint32_t number) {
+        if (roomLeft() >= kLongestNumber) [[likely]] {
+            length_ += writeDecimal(inline_.data() + length_, number);
+            return *this;
+        }
+        return spillDecimal(number);
+    }
 
-    [[nodiscard]] std::string_view view() const noexcept;
+    [[nodiscard]] std::string_view view() const noexcept {
+        return isSpilled_ ? std::string_view(spilled_) : std::string_view(inline_.data(), length_);
+    }
 
-private:
     // "-2147483648" and "4294967295" are the longest numbers.
     static constexpr std::size_t kLongestNumber = std::numeric_limits<std::int32_t>::digits10 + 2;
 
-    // std::to_chars straight into the buffer while the longest number fits,
-    // through a small room otherwise.
+    // The decimal digits of number at out, which has room for
+    // kLongestNumber bytes; returns how many were written. The same digits
+    // as std::to_chars, two at a time from a table, the count found first.
+    static std::size_t writeDecimal(char* out, std::uint32_t number) noexcept;
+    static std::size_t writeDecimal(char* out, std::int32_t number) noexcept;
+
+private:
+    // Bytes the inline buffer still takes; none once the text has spilled.
+    [[nodiscard]] std::size_t roomLeft() const noexcept { return isSpilled_ ? 0 : inline_.size() - length_; }
+
+    // The number through a small room, then spill.
     template <typename Number>
-    LogText& appendDecimal(Number number) {
-        if (!isSpilled_ && inline_.size() - length_ >= kLongestNumber) {
-            char* const end = inline_.data() + length_;
-            // Cannot fail: every 32-bit number fits the room left.
-            length_ += static_cast<std::size_t>(std::to_chars(end, end + kLongestNumber, number).ptr - end);
-            return *this;
-        }
+    LogText& spillDecimal(Number number) {
         std::array<char, kLongestNumber> room;
-        const char* const last = std::to_chars(room.data(), room.data() + room.size(), number).ptr;
-        return spill(std::string_view(room.data(), static_cast<std::size_t>(last - room.data())));
+        return spill(std::string_view(room.data(), writeDecimal(room.data(), number)));
     }
 
     // Moves the text to the heap (once) and appends piece there.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 namespace {
@@ -19,6 +22,37 @@ TEST(LogText, NumbersReadAsSignedAndUnsignedDecimals) {
          << kMaxUnsigned << "|" << std::uint32_t{0} << "|" << static_cast<std::uint32_t>(kMin);
 
     EXPECT_EQ(text.view(), "-2147483648|-1|0|2147483647|4294967295|0|2147483648");
+}
+
+// The digits are counted before they are written: every count from one to
+// ten, on both sides of each power of ten, against the standard library.
+TEST(LogText, NumbersAroundEveryPowerOfTenMatchToChars) {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        values.push_back(n);
+    }
+    for (std::uint64_t power = 10; power <= std::numeric_limits<std::uint32_t>::max(); power *= 10) {
+        for (const std::uint64_t near : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::uint32_t>(near));
+        }
+    }
+    values.push_back(std::numeric_limits<std::uint32_t>::max());
+    for (const std::uint32_t value : values) {
+        for (const bool asSigned : {false, true}) {
+            std::array<char, LogText::kLongestNumber> expected{};
+            LogText text;
+            if (asSigned) {
+                const auto number = static_cast<std::int32_t>(value);
+                text << number;
+                const auto result = std::to_chars(expected.data(), expected.data() + expected.size(), number);
+                EXPECT_EQ(text.view(), std::string_view(expected.data(), result.ptr)) << number;
+            } else {
+                text << value;
+                const auto result = std::to_chars(expected.data(), expected.data() + expected.size(), value);
+                EXPECT_EQ(text.view(), std::string_view(expected.data(), result.ptr)) << value;
+            }
+        }
+    }
 }
 
 TEST(LogText, EmptyTextAndEmptyPiecesStayEmpty) {
