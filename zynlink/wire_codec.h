@@ -121,8 +121,11 @@ constexpr std::uint64_t spreadNibbles(std::uint64_t value) noexcept {
     return (value | (value << 4)) & 0x0F0F'0F0F'0F0F'0F0Fu;
 }
 
+// The same for a word, in 32 bits: two steps instead of three.
 constexpr std::uint32_t spreadWord(std::uint16_t word) noexcept {
-    return static_cast<std::uint32_t>(spreadNibbles(word));
+    std::uint32_t value = word;
+    value = (value | (value << 8)) & 0x00FF'00FFu;
+    return (value | (value << 4)) & 0x0F0F'0F0Fu;
 }
 
 constexpr std::uint64_t spreadLong(std::uint32_t value) noexcept { return spreadNibbles(value); }

@@ -18,7 +18,9 @@ public:
     // time stamp, or a register summary with the register's name.
     static constexpr std::size_t kInlineCapacity = 256;
 
-    LogText() = default;
+    // Provided rather than defaulted: a defaulted one would have LogText()
+    // (value-initialisation, as every line is begun) clear the whole buffer.
+    LogText() noexcept {}
     LogText(const LogText& other);
     LogText& operator=(const LogText& other);
     ~LogText() = default;
@@ -49,6 +51,22 @@ public:
         return spillDecimal(number);
     }
 
+    // The pieces (texts and numbers) in turn, the same bytes as << with each.
+    // When the longest the pieces can be fits the room left, that is looked
+    // at once for the whole line and the bytes go in through a local cursor;
+    // otherwise piece by piece. Always inline: the literal pieces' lengths
+    // are then constants, and each goes in as a store of known size.
+    template <typename... Pieces>
+    [[gnu::always_inline]] LogText& append(const Pieces&... pieces) {
+        if ((longestOf(pieces) + ...) <= roomLeft()) [[likely]] {
+            char* at = inline_.data() + length_;
+            ((at = putUnchecked(at, pieces)), ...);
+            length_ = static_cast<std::size_t>(at - inline_.data());
+            return *this;
+        }
+        return appendPieceByPiece(pieces...);
+    }
+
     [[nodiscard]] std::string_view view() const noexcept {
         return isSpilled_ ? std::string_view(spilled_) : std::string_view(inline_.data(), length_);
     }
@@ -65,6 +83,20 @@ public:
 private:
     // Bytes the inline buffer still takes; none once the text has spilled.
     [[nodiscard]] std::size_t roomLeft() const noexcept { return isSpilled_ ? 0 : inline_.size() - length_; }
+
+    static constexpr std::size_t longestOf(std::string_view piece) noexcept { return piece.size(); }
+    static constexpr std::size_t longestOf(std::int32_t) noexcept { return kLongestNumber; }
+    static constexpr std::size_t longestOf(std::uint32_t) noexcept { return kLongestNumber; }
+    static char* putUnchecked(char* at, std::string_view piece) noexcept {
+        return at + piece.copy(at, piece.size());
+    }
+    static char* putUnchecked(char* at, std::int32_t number) noexcept { return at + writeDecimal(at, number); }
+    static char* putUnchecked(char* at, std::uint32_t number) noexcept { return at + writeDecimal(at, number); }
+
+    template <typename... Pieces>
+    [[gnu::noinline]] LogText& appendPieceByPiece(const Pieces&... pieces) {
+        return (*this << ... << pieces);
+    }
 
     // The number through a small room, then spill.
     template <typename Number>

@@ -84,5 +84,23 @@ TEST(LogText, TextFillingItsInlineRoomExactlyIsWhole) {
     EXPECT_EQ(text.view(), full + "de");
 }
 
+// append checks the room once for the whole line: with room, with too
+// little room for its longest form, and after the text has spilled, it gives
+// what << piece by piece gives.
+TEST(LogText, AppendGivesTheBytesOfPieceByPiece) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    for (const std::size_t head : {std::size_t{0}, LogText::kInlineCapacity - 20, LogText::kInlineCapacity + 5}) {
+        const std::string start(head, 'h');
+        LogText appended;
+        appended << start;
+        appended.append(std::string_view("a="), kMin, std::string_view(" b="), std::uint32_t{4294967295u},
+                        std::string_view("."));
+        LogText pieces;
+        pieces << start << "a=" << kMin << " b=" << std::uint32_t{4294967295u} << ".";
+        EXPECT_EQ(appended.view(), pieces.view()) << head;
+        EXPECT_EQ(appended.view(), start + "a=-2147483648 b=4294967295.");
+    }
+}
+
 }  // namespace
 }  // namespace vantrel
