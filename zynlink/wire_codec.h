@@ -177,7 +177,7 @@ void putPacked(std::span<std::uint8_t> buffer, CodecState& state, std::span<cons
     std::uint32_t tag = state.nextTag;
     // Unrolled, so that where the tag is known when the code is compiled (a
     // request's header after startMessage) every table look-up folds away.
-#pragma GCC unroll 4
+#pragma GCC unroll 2
     for (const Value value : values) {
         const TagRun<Packed>& run = runs[tag / wire::kTagStep];
         storePacked(buffer.subspan(position, sizeof(Packed)).data(), static_cast<Packed>(spread(value) | run.tags));

@@ -8,8 +8,23 @@
 namespace vantrel {
 namespace {
 
-constexpr std::uint32_t kTen = 10;
-constexpr std::uint32_t kHundred = 100;
+constexpr std::uint32_t kTen = LogText::kTen;
+constexpr std::uint32_t kHundred = LogText::kHundred;
+
+constexpr std::uint32_t kTenThousand = 10000;
+
+// four / 100 for every four below 10000: 5243 / 2^19 exceeds 1/100 by so
+// little that the error stays below the gap to the next whole number.
+constexpr std::uint32_t hundredsOf(std::uint32_t four) noexcept { return (four * 5243u) >> 19u; }
+
+static_assert([] {
+    for (std::uint32_t four = 0; four < kTenThousand; ++four) {
+        if (hundredsOf(four) != four / kHundred) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // "00" "01" ... "99": the digits of each number below 100, in pairs.
 constexpr std::array<char, 2 * kHundred> kDigitPairs = [] {
@@ -73,9 +88,20 @@ LogText& LogText::spill(std::string_view piece) {
     return *this;
 }
 
-std::size_t LogText::writeDecimal(char* out, std::uint32_t number) noexcept {
+std::size_t LogText::writeDigits(char* out, std::uint32_t number) noexcept {
     const std::size_t digits = decimalDigits(number);
     char* at = out + digits;
+    // Four digits a turn while more than four remain: one division by 10000,
+    // and the four split into two pairs by a multiplication.
+    while (number >= kTenThousand) {
+        const std::uint32_t four = number % kTenThousand;
+        number /= kTenThousand;
+        const std::uint32_t high = hundredsOf(four);
+        const std::uint32_t low = four - high * kHundred;
+        at -= 4;
+        std::memcpy(at, &kDigitPairs[2 * high], 2);
+        std::memcpy(at + 2, &kDigitPairs[2 * low], 2);
+    }
     while (number >= kHundred) {
         const std::uint32_t pair = number % kHundred;
         number /= kHundred;
@@ -90,14 +116,14 @@ std::size_t LogText::writeDecimal(char* out, std::uint32_t number) noexcept {
     return digits;
 }
 
-std::size_t LogText::writeDecimal(char* out, std::int32_t number) noexcept {
+std::size_t LogText::writeDigits(char* out, std::int32_t number) noexcept {
     if (number >= 0) {
-        return writeDecimal(out, static_cast<std::uint32_t>(number));
+        return writeDigits(out, static_cast<std::uint32_t>(number));
     }
     // The magnitude in unsigned arithmetic, so that the most negative number
     // has one too.
     *out = '-';
-    return 1 + writeDecimal(out + 1, 0u - static_cast<std::uint32_t>(number));
+    return 1 + writeDigits(out + 1, 0u - static_cast<std::uint32_t>(number));
 }
 
 }  // namespace vantrel

@@ -71,16 +71,36 @@ public:
         return isSpilled_ ? std::string_view(spilled_) : std::string_view(inline_.data(), length_);
     }
 
+    static constexpr std::uint32_t kTen = 10;
+    static constexpr std::uint32_t kHundred = 100;
+
     // "-2147483648" and "4294967295" are the longest numbers.
     static constexpr std::size_t kLongestNumber = std::numeric_limits<std::int32_t>::digits10 + 2;
 
     // The decimal digits of number at out, which has room for
     // kLongestNumber bytes; returns how many were written. The same digits
-    // as std::to_chars, two at a time from a table, the count found first.
-    static std::size_t writeDecimal(char* out, std::uint32_t number) noexcept;
-    static std::size_t writeDecimal(char* out, std::int32_t number) noexcept;
+    // as std::to_chars. A single digit, the commonest number in a line (a
+    // bit count, a flag), is written here without a call.
+    static std::size_t writeDecimal(char* out, std::uint32_t number) noexcept {
+        if (number < kTen) {
+            out[0] = static_cast<char>('0' + number);
+            return 1;
+        }
+        return writeDigits(out, number);
+    }
+    static std::size_t writeDecimal(char* out, std::int32_t number) noexcept {
+        if (number >= 0) {
+            return writeDecimal(out, static_cast<std::uint32_t>(number));
+        }
+        return writeDigits(out, number);
+    }
 
 private:
+
+    // Any number: two digits at a time from a table, the count found first.
+    static std::size_t writeDigits(char* out, std::uint32_t number) noexcept;
+    static std::size_t writeDigits(char* out, std::int32_t number) noexcept;
+
     // Bytes the inline buffer still takes; none once the text has spilled.
     [[nodiscard]] std::size_t roomLeft() const noexcept { return isSpilled_ ? 0 : inline_.size() - length_; }
 

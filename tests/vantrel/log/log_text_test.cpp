@@ -36,6 +36,10 @@ TEST(LogText, NumbersAroundEveryPowerOfTenMatchToChars) {
             values.push_back(static_cast<std::uint32_t>(near));
         }
     }
+    // Every digit in every place, through the four-digit and two-digit steps.
+    for (const std::uint32_t mixed : {1234567890u, 987654321u, 12345678u, 8765432u, 100020003u, 20001u}) {
+        values.push_back(mixed);
+    }
     values.push_back(std::numeric_limits<std::uint32_t>::max());
     for (const std::uint32_t value : values) {
         for (const bool asSigned : {false, true}) {
