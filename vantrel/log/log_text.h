@@ -96,8 +96,8 @@ public:
     }
 
 private:
-
-    // Any number: two digits at a time from a table, the count found first.
+    // Any number: the count found first, then four digits a turn and two at
+    // a time from a table.
     static std::size_t writeDigits(char* out, std::uint32_t number) noexcept;
     static std::size_t writeDigits(char* out, std::int32_t number) noexcept;
 
