@@ -107,10 +107,8 @@ int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value,
         return ZYN_FAILED;
     }
     // Bits of value above bitCount travel as they are; the module takes bitCount.
-    const std::array<std::uint16_t, kWriteDataWord + 2> block{lowWord(address), highWord(address),
-                                                             lowWord(bitCount), highWord(bitCount),
-                                                             lowWord(value), highWord(value)};
-    const TransferFailure failure = writeBlock(block.data());
+    const std::array<std::uint16_t, 2> data{lowWord(value), highWord(value)};
+    const TransferFailure failure = writeField(address, bitCount, data.data());
     *detail = failure ? detailCode(*failure) : std::uint16_t{0};
     return failure ? ZYN_FAILED : ZYN_OK;
 }

@@ -1,5 +1,6 @@
 #include "vantrel/log/log_writer.h"
 
+#include <memory>
 #include <utility>
 
 #include "vantrel/log/local_clock.h"
@@ -9,11 +10,15 @@
 namespace vantrel {
 namespace {
 
-// Function-local, so that the library's own static initialisation may set
-// the path before or after this file's statics are built.
-std::string& storedLogFilePath() {
-    static std::string path;
-    return path;
+// Constant-initialised (a null pointer until the path is set), so that the
+// library's own static initialisation may set the path before or after this
+// file's statics are built, and reading it costs no check whether a
+// function-local static has been built yet.
+constinit std::unique_ptr<std::string> storedLogFilePath;
+
+const std::string& noLogFilePath() {
+    static const std::string empty;
+    return empty;
 }
 
 }  // namespace
@@ -38,11 +43,17 @@ void deleteLogFile() {
 }
 
 void setLogFilePath(std::string path) {
-    storedLogFilePath() = std::move(path);
+    // Set again, the same string takes the new path, so that a reference
+    // logFilePath gave stays valid.
+    if (storedLogFilePath != nullptr) {
+        *storedLogFilePath = std::move(path);
+    } else {
+        storedLogFilePath = std::make_unique<std::string>(std::move(path));
+    }
 }
 
 const std::string& logFilePath() {
-    return storedLogFilePath();
+    return storedLogFilePath != nullptr ? *storedLogFilePath : noLogFilePath();
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 // Register access of the controller: every field moved to or from the module,
 // each logged as one plain line, a failed write recorded in errorCode.
+#include <string_view>
+
 #include "module_map/instances.h"
 #include "vantrel/log/log_text.h"
 #include "vantrel/log/log_texts.h"
@@ -52,7 +54,39 @@ std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_
 }
 
 void logRead(std::int32_t address, std::int32_t bitCount, std::uint32_t value) {
-    logPlainLine(LogText() << kReadAddress << address << kReadCount << bitCount << kReadValue << value);
+    LogText line;
+    logPlainLine(line.append(kReadAddress, address, kReadCount, bitCount, kReadValue, value));
+}
+
+// One part of a two-part register write: its value and its width in bits.
+struct RegisterPart {
+    std::int32_t value;
+    std::int32_t bitCount;
+};
+
+// The labels before the two values in a two-part write's summary line; the
+// wide registers' and the timers' lines space them differently.
+struct SummaryLabels {
+    std::string_view low;
+    std::string_view high;
+};
+
+constexpr SummaryLabels kWideLabels{kWideLow, kWideHigh};
+constexpr SummaryLabels kTimerLabels{kTimerLow, kTimerHigh};
+
+// A register wider than one transfer: a summary line, then the lower part at
+// the register's address and the upper part 32 bits further up. writeBits
+// records a failure of either part in errorCode; the upper part's status is
+// returned.
+std::int32_t writeTwoParts(ModuleController& controller, const module_map::Field& named, std::int32_t instance,
+                           RegisterPart low, RegisterPart high, const SummaryLabels& labels,
+                           std::uint32_t& detail) {
+    const std::int32_t address = instanceAddress(named, instance);
+    LogText summary;
+    logPlainLine(summary.append(named.name, kSummaryAddress, address, kSummaryCount, widthOf(named), labels.low,
+                                low.value, labels.high, high.value));
+    controller.writeBits(address, low.bitCount, low.value, detail);
+    return controller.writeBits(secondPartAddress(address), high.bitCount, high.value, detail);
 }
 
 // Byte k of a four-byte group into bits 8k to 8k + 7. Each element is
@@ -70,8 +104,9 @@ std::int32_t packWord(const std::int16_t* bytes) {
 
 std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
                                          std::int32_t value, std::uint32_t& detail) {
-    logPlainLine(LogText() << kWriteBitsAddress << address << kWriteBitsCount << bitCount
-                        << kWriteBitsValue << static_cast<std::uint32_t>(value));
+    LogText line;
+    logPlainLine(line.append(kWriteBitsAddress, address, kWriteBitsCount, bitCount, kWriteBitsValue,
+                             static_cast<std::uint32_t>(value)));
     const std::int32_t status =
         zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
                             static_cast<std::uint32_t>(bitCount),
@@ -90,24 +125,15 @@ void ModuleController::writeRegister(const module_map::Field& named, std::int32_
 std::int32_t ModuleController::writeRegisterWide(const module_map::Field& named, std::int32_t msbValue,
                                                  std::int32_t lsbValue, std::int32_t instance,
                                                  std::uint32_t& detail) {
-    const std::int32_t address = instanceAddress(named, instance);
-    const std::int32_t width = widthOf(named);
-    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << width
-                        << kWideLow << lsbValue << kWideHigh << msbValue);
-    const std::int32_t half = width / 2;
-    // writeBits records a failure of either half in errorCode.
-    writeBits(address, half, lsbValue, detail);
-    return writeBits(secondPartAddress(address), half, msbValue, detail);
+    const std::int32_t half = widthOf(named) / 2;
+    return writeTwoParts(*this, named, instance, {lsbValue, half}, {msbValue, half}, kWideLabels, detail);
 }
 
 std::int32_t ModuleController::writeRegister48(const module_map::Field& named, std::int32_t lsbValue,
                                                std::int32_t msbValue, std::int32_t instance,
                                                std::uint32_t& detail) {
-    const std::int32_t address = instanceAddress(named, instance);
-    logPlainLine(LogText() << named.name << kSummaryAddress << address << kSummaryCount << widthOf(named)
-                        << kTimerLow << lsbValue << kTimerHigh << msbValue);
-    writeBits(address, kFirstPartBits, lsbValue, detail);
-    return writeBits(secondPartAddress(address), kTimerHighPartBits, msbValue, detail);
+    return writeTwoParts(*this, named, instance, {lsbValue, kFirstPartBits}, {msbValue, kTimerHighPartBits},
+                         kTimerLabels, detail);
 }
 
 std::int32_t ModuleController::readRegister(const module_map::Field& named, std::int32_t instance,

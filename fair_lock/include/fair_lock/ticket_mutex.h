@@ -27,16 +27,10 @@ public:
     // A mutex that cannot be locked leaves nothing safe to do: noexcept.
     void lock() noexcept {
         const std::uint64_t ticket = next_.fetch_add(1);
-        if (serving_.load() == ticket) {
+        if (serving_.load() == ticket) [[likely]] {
             return;
         }
-        std::unique_lock guard{sleep_};
-        // Counted before the turn is looked at again: an unlock that comes
-        // in between sees the waiter and wakes it (both sequentially
-        // consistent, so one of the two sees the other's change).
-        waiting_.fetch_add(1);
-        turn_.wait(guard, [this, ticket] { return serving_.load() == ticket; });
-        waiting_.fetch_sub(1);
+        waitForTurn(ticket);
     }
 
     bool try_lock() noexcept {
@@ -46,12 +40,8 @@ public:
 
     void unlock() noexcept {
         serving_.fetch_add(1);
-        if (waiting_.load() != 0) {
-            // Taken once so that a waiter between its look at the turn and
-            // its wait cannot miss the wake-up.
-            { const std::scoped_lock guard{sleep_}; }
-            // Every waiter checks whether its ticket came up; only that one goes on.
-            turn_.notify_all();
+        if (waiting_.load() != 0) [[unlikely]] {
+            wakeWaiters();
         }
     }
 
@@ -59,6 +49,26 @@ public:
     std::uint64_t callersQueued() const noexcept { return next_.load() - serving_.load(); }
 
 private:
+    // The waits apart from lock and unlock, so that the uncontended path,
+    // inlined into every caller, keeps to a few registers.
+    [[gnu::noinline]] void waitForTurn(std::uint64_t ticket) noexcept {
+        std::unique_lock guard{sleep_};
+        // Counted before the turn is looked at again: an unlock that comes
+        // in between sees the waiter and wakes it (both sequentially
+        // consistent, so one of the two sees the other's change).
+        waiting_.fetch_add(1);
+        turn_.wait(guard, [this, ticket] { return serving_.load() == ticket; });
+        waiting_.fetch_sub(1);
+    }
+
+    [[gnu::noinline]] void wakeWaiters() noexcept {
+        // Taken once so that a waiter between its look at the turn and its
+        // wait cannot miss the wake-up.
+        { const std::scoped_lock guard{sleep_}; }
+        // Every waiter checks whether its ticket came up; only that one goes on.
+        turn_.notify_all();
+    }
+
     std::atomic<std::uint64_t> next_{0};     // the ticket the next caller draws
     std::atomic<std::uint64_t> serving_{0};  // the ticket that holds the lock
     std::atomic<std::uint64_t> waiting_{0};  // callers asleep or going to sleep
