@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "d2xx/d2xx.h"
@@ -114,13 +115,19 @@ private:
             if (client == INVALID_SOCKET) {
                 continue;
             }
-            const std::string hello = helloOf(client);
+            // The hello is on record before the answer goes out: the
+            // stand-in's call returns on the answer, and the test then
+            // looks at the hellos at once.
+            std::string hello = helloOf(client);
+            {
+                const std::scoped_lock lock{mutex_};
+                hellos_.push_back(std::move(hello));
+            }
             const std::string answer =
                 busy_ ? sim_link::refusalLine(sim_link::Refusal::busy, "another client holds the link")
                       : sim_link::welcomeLine();
             ::send(client, answer.data(), static_cast<int>(answer.size()), 0);
             const std::scoped_lock lock{mutex_};
-            hellos_.push_back(hello);
             greeted_.push_back(client);
             arrived_.notify_all();
         }
