@@ -8,7 +8,7 @@
 #include <span>
 
 #include "tests/support/d2xx_double.h"
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 class ModulePeer : public d2xx_double::Peer {
 public:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/support/wire_bytes.h"
-#include "zynsim/message_encoder.h"
-#include "zynsim/wire_format.h"
+#include "zynsim/model/message_encoder.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim_test {
 

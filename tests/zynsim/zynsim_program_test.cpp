@@ -31,9 +31,9 @@
 #include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/zynsim/zynsim_process.h"
-#include "zynsim/request_view.h"
-#include "zynsim/sim_server.h"
-#include "zynsim/unix_socket.h"
+#include "zynsim/control/request_view.h"
+#include "zynsim/server/sim_server.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace {
 

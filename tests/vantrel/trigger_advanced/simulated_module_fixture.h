@@ -19,7 +19,7 @@
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "zynlink/zynlink.h"
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 namespace trigger_module_test {
 

@@ -1,4 +1,4 @@
-#include "zynsim/signal_watch.h"
+#include "zynsim/server/signal_watch.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>

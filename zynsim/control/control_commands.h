@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "zynsim/link_controls.h"
-#include "zynsim/module_model.h"
-#include "zynsim/requests_answer.h"
+#include "zynsim/server/link_controls.h"
+#include "zynsim/model/module_model.h"
+#include "zynsim/control/requests_answer.h"
 
 namespace zynsim {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zynsim/unix_socket.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim {
 

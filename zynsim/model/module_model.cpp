@@ -1,13 +1,13 @@
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
-#include "zynsim/bit_field.h"
-#include "zynsim/module_layout.h"
-#include "zynsim/message_encoder.h"
+#include "zynsim/model/bit_field.h"
+#include "zynsim/model/module_layout.h"
+#include "zynsim/model/message_encoder.h"
 
 namespace zynsim {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "zynsim/request.h"
+#include "zynsim/model/request.h"
 
 namespace zynsim {
 

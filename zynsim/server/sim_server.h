@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "sim_link/link_greeting.h"
-#include "zynsim/control_commands.h"
-#include "zynsim/link_controls.h"
-#include "zynsim/loopback_listener.h"
-#include "zynsim/module_model.h"
-#include "zynsim/requests_answer.h"
-#include "zynsim/signal_watch.h"
-#include "zynsim/stream_connection.h"
-#include "zynsim/unix_socket.h"
+#include "zynsim/control/control_commands.h"
+#include "zynsim/server/link_controls.h"
+#include "zynsim/server/loopback_listener.h"
+#include "zynsim/model/module_model.h"
+#include "zynsim/control/requests_answer.h"
+#include "zynsim/server/signal_watch.h"
+#include "zynsim/server/stream_connection.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim {
 

@@ -1,9 +1,9 @@
-#include "zynsim/register_space.h"
+#include "zynsim/model/register_space.h"
 
 #include <algorithm>
 
-#include "zynsim/bit_field.h"
-#include "zynsim/wire_format.h"
+#include "zynsim/model/bit_field.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim {
 

@@ -1,8 +1,8 @@
-#include "zynsim/requests_answer.h"
+#include "zynsim/control/requests_answer.h"
 
 #include <nlohmann/json.hpp>
 
-#include "zynsim/register_names.h"
+#include "zynsim/control/named_registers.h"
 
 namespace zynsim {
 namespace {

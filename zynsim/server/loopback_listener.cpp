@@ -1,4 +1,4 @@
-#include "zynsim/loopback_listener.h"
+#include "zynsim/server/loopback_listener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

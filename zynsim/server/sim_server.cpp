@@ -1,4 +1,4 @@
-#include "zynsim/sim_server.h"
+#include "zynsim/server/sim_server.h"
 
 #include <poll.h>
 

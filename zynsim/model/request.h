@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "zynsim/wire_format.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim {
 

@@ -1,4 +1,4 @@
-#include "zynsim/module_socket_owner.h"
+#include "zynsim/server/module_socket_owner.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "zynsim/stream_connection.h"
+#include "zynsim/server/stream_connection.h"
 
 #include <sys/socket.h>
 

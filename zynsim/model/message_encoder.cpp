@@ -1,6 +1,6 @@
-#include "zynsim/message_encoder.h"
+#include "zynsim/model/message_encoder.h"
 
-#include "zynsim/wire_format.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim {
 

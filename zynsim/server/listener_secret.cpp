@@ -1,4 +1,4 @@
-#include "zynsim/listener_secret.h"
+#include "zynsim/server/listener_secret.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -1,4 +1,4 @@
-#include "zynsim/register_names.h"
+#include "zynsim/control/named_registers.h"
 
 #include "module_map/instances.h"
 #include "module_map/registers.h"

@@ -1,4 +1,4 @@
-#include "zynsim/nearest_name.h"
+#include "zynsim/control/nearest_name.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,10 +1,10 @@
-#include "zynsim/faults.h"
+#include "zynsim/model/faults.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "zynsim/wire_format.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 namespace zynsim {
 

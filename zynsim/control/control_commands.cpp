@@ -1,6 +1,6 @@
-#include "zynsim/control_commands.h"
+#include "zynsim/control/control_commands.h"
 
-#include "zynsim/register_names.h"
+#include "zynsim/control/named_registers.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "zynsim/request_view.h"
+#include "zynsim/control/request_view.h"
 
 #include <poll.h>
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "zynsim/control_client.h"
-#include "zynsim/signal_watch.h"
+#include "zynsim/control/control_client.h"
+#include "zynsim/server/signal_watch.h"
 
 namespace zynsim {
 

@@ -1,8 +1,8 @@
-#include "zynsim/request_decoder.h"
+#include "zynsim/model/request_decoder.h"
 
 #include <algorithm>
 
-#include "zynsim/bit_field.h"
+#include "zynsim/model/bit_field.h"
 
 namespace zynsim {
 

@@ -1,4 +1,4 @@
-#include "zynsim/unix_socket.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "zynsim/control_client.h"
+#include "zynsim/control/control_client.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "zynsim/module_socket_owner.h"
-#include "zynsim/unix_socket.h"
+#include "zynsim/server/module_socket_owner.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim {
 

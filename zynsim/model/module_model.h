@@ -14,10 +14,10 @@
 #include <span>
 #include <vector>
 
-#include "zynsim/faults.h"
-#include "zynsim/register_space.h"
-#include "zynsim/request.h"
-#include "zynsim/request_decoder.h"
+#include "zynsim/model/faults.h"
+#include "zynsim/model/register_space.h"
+#include "zynsim/model/request.h"
+#include "zynsim/model/request_decoder.h"
 
 namespace zynsim {
 
