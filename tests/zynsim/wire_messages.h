@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/wire_bytes.h"
+#include "tests/support/module/wire_bytes.h"
 #include "zynsim/model/message_encoder.h"
 #include "zynsim/model/wire_format.h"
 

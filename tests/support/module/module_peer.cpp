@@ -1,4 +1,4 @@
-#include "tests/support/module_peer.h"
+#include "tests/support/module/module_peer.h"
 
 #include <algorithm>
 #include <vector>

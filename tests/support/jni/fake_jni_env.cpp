@@ -1,4 +1,4 @@
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/jni/fake_jni_env.h"
 
 namespace native_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 
 #include <algorithm>
 #include <deque>

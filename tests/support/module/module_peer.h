@@ -7,7 +7,7 @@
 #include <deque>
 #include <span>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 #include "zynsim/model/module_model.h"
 
 class ModulePeer : public d2xx_double::Peer {

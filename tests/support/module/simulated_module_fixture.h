@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "module_map/registers.h"
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"

@@ -1,4 +1,4 @@
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 
 #include <stdlib.h>
 #if defined(_WIN32)
