@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "zynsim/control/control_commands.h"
-#include "zynsim/server/link_controls.h"
+#include "zynsim/control/link_controls.h"
 #include "zynsim/model/module_model.h"
 
 namespace {

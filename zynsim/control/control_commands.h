@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "zynsim/server/link_controls.h"
+#include "zynsim/control/link_controls.h"
 #include "zynsim/model/module_model.h"
 #include "zynsim/control/requests_answer.h"
 

@@ -31,7 +31,7 @@
 
 #include "sim_link/link_greeting.h"
 #include "zynsim/control/control_commands.h"
-#include "zynsim/server/link_controls.h"
+#include "zynsim/control/link_controls.h"
 #include "zynsim/server/loopback_listener.h"
 #include "zynsim/model/module_model.h"
 #include "zynsim/control/requests_answer.h"
