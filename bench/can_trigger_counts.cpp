@@ -36,8 +36,8 @@
 #include "bench/counted_process.h"
 #include "bench/log_lines.h"
 #include "bench/d2xx_replay.h"
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/module_controller.h"
 

@@ -9,16 +9,13 @@
 #include <cstring>
 
 #include "d2xx/d2xx.h"
+#include "tests/support/module/wire_bytes.h"
 
 namespace null_device {
 namespace {
 
-// Wire format: a nibble and a sequence tag per byte; tags 0x00..0xF0 on the
-// first sixteen bytes, then cycling 0x80..0xF0.
+// Wire format: a nibble and a sequence tag per byte (wire_test::tagAt).
 constexpr std::size_t kReadRequestBytes = 32;
-constexpr std::size_t kFirstCyclingByte = 16;
-constexpr std::uint8_t kCycleTag = 0x80;
-constexpr std::uint8_t kTagStep = 0x10;
 constexpr std::uint32_t kReadCommand = 2;
 constexpr std::size_t kCountFieldAt = 16;
 constexpr std::uint32_t kBitsPerDataWord = 16;
@@ -30,13 +27,6 @@ std::uint32_t decodeLong(const std::uint8_t* bytes) {
         value |= (std::uint32_t{bytes[n]} & 0x0Fu) << (4 * n);
     }
     return value;
-}
-
-std::uint8_t tagOf(std::size_t index) {
-    if (index < kFirstCyclingByte) {
-        return static_cast<std::uint8_t>(index * kTagStep);
-    }
-    return static_cast<std::uint8_t>(kCycleTag + ((index - kFirstCyclingByte) % 8) * kTagStep);
 }
 
 struct Device {
@@ -67,7 +57,7 @@ void prepareReply(const std::uint8_t* request) {
     const std::size_t total = std::min(d.reply.size(), kReadRequestBytes + kBytesPerWord * span);
     std::memcpy(d.reply.data(), request, kReadRequestBytes);
     for (std::size_t index = kReadRequestBytes; index < total; ++index) {
-        d.reply[index] = tagOf(index);
+        d.reply[index] = wire_test::tagAt(index);
     }
     d.replyBytes = total;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 
 namespace d2xx_replay {
 

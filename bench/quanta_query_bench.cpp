@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/module_controller.h"
 

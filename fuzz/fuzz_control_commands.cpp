@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "zynsim/control_commands.h"
-#include "zynsim/link_controls.h"
-#include "zynsim/module_model.h"
+#include "zynsim/control/control_commands.h"
+#include "zynsim/control/link_controls.h"
+#include "zynsim/model/module_model.h"
 
 namespace {
 

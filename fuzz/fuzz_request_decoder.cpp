@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "zynsim/module_model.h"
-#include "zynsim/wire_format.h"
+#include "zynsim/model/module_model.h"
+#include "zynsim/model/wire_format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "zynlink/address_windows.h"
+#include "zynlink/address_region_rules.h"
 #include "zynlink/d2xx_binding.h"
 #include "zynlink/link_state.h"
 #include "zynlink/read_reply.h"

@@ -4,7 +4,7 @@
 // tag 0x00; the tag then steps by 0x10 and, after 0xF0, cycles 0x80 to 0xF0,
 // so only the eight bytes of the command code have bit 7 clear.
 //
-// The simulated module (zynsim/wire_format.h) writes the same format a second
+// The simulated module (zynsim/model/wire_format.h) writes the same format a second
 // time, on purpose: it decodes what this codec encodes, so each side checks
 // the other, and neither may borrow the other's code.
 #pragma once

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "zynsim/control_client.h"
-#include "zynsim/control_commands.h"
-#include "zynsim/listener_secret.h"
-#include "zynsim/module_model.h"
-#include "zynsim/nearest_name.h"
-#include "zynsim/request_view.h"
-#include "zynsim/sim_server.h"
+#include "zynsim/control/control_client.h"
+#include "zynsim/control/control_commands.h"
+#include "zynsim/server/listener_secret.h"
+#include "zynsim/model/module_model.h"
+#include "zynsim/control/nearest_name.h"
+#include "zynsim/control/request_view.h"
+#include "zynsim/server/sim_server.h"
 
 namespace {
 

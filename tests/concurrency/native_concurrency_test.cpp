@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_directory.h"
-#include "tests/vantrel/native/fake_jni_env.h"
-#include "tests/vantrel/native/native_methods.h"
-#include "tests/zynsim/zynsim_process.h"
+#include "tests/support/files/temp_directory.h"
+#include "tests/support/jni/fake_jni_env.h"
+#include "tests/support/jni/native_methods.h"
+#include "tests/support/process/zynsim_process.h"
 #include "zynlink/zynlink.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "d2xx/d2xx.h"
 #include "ftd2xx/diagnostics.h"
 #include "ftd2xx/transport_selection.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 
 namespace ftd2xx_test {
 namespace {

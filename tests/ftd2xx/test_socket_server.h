@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ftd2xx/simulator/unix_socket.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 
 namespace ftd2xx_test {
 

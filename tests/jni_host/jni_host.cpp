@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "tests/jni_host/native_library.h"
-#include "tests/vantrel/native/fake_jni_env.h"
-#include "tests/vantrel/native/native_methods.h"
+#include "tests/support/jni/fake_jni_env.h"
+#include "tests/support/jni/native_methods.h"
 
 namespace {
 

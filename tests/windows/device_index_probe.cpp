@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 #include "zynlink/zynlink.h"
 
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 #include "tests/zynctl/module_stack.h"
 #include "tests/zynsim/greeted_link.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 #include "tests/zynctl/module_stack.h"
 
 namespace zynctl_test {

@@ -1,13 +1,7 @@
 #include "tests/zynctl/module_stack.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -110,46 +104,6 @@ struct ConditionArrays {
     JavaArray<jshort> idOperator, dataValue1, dataValue2, dataMask, dataOperator, dlc;
 };
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    const test_support::TempDirectory directory("zynctl-run");
-    const std::string outPath = directory.file("out");
-    const std::string errPath = directory.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    ProgramRun run;
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const auto slurp = [](const std::string& path) {
-        std::string text;
-        if (FILE* file = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-                text.append(buffer, n);
-            }
-            std::fclose(file);
-        }
-        return text;
-    };
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
-}
-
 }  // namespace
 
 ModuleStack& ModuleStack::instance() {
@@ -188,7 +142,7 @@ void ModuleStack::poke(std::uint32_t address, std::uint32_t width, std::uint64_t
 }
 
 void ModuleStack::control(const std::string& request) {
-    const ProgramRun run = runProgram(ZYNSIM_PROGRAM, {"--control", controlSocket_, "--send", request});
+    const ProgramRun run = test_support::runProgram(ZYNSIM_PROGRAM, {"--control", controlSocket_, "--send", request});
     if (run.exitCode != 0) {
         throw std::runtime_error("zynsim refused " + request + ": " + run.out + run.err);
     }
@@ -262,7 +216,7 @@ bool ModuleStack::startFsm() {
 }
 
 ProgramRun ModuleStack::zynctl(const std::vector<std::string>& arguments) const {
-    return runProgram(ZYNCTL_PROGRAM, arguments);
+    return test_support::runProgram(ZYNCTL_PROGRAM, arguments);
 }
 
 }  // namespace zynctl_test

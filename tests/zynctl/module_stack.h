@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_directory.h"
-#include "tests/vantrel/native/fake_jni_env.h"
-#include "tests/zynsim/zynsim_process.h"
+#include "tests/support/files/temp_directory.h"
+#include "tests/support/process/program_run.h"
+#include "tests/support/jni/fake_jni_env.h"
+#include "tests/support/process/zynsim_process.h"
 
 namespace zynctl_test {
 
@@ -68,11 +69,7 @@ struct LinProgram {
     std::array<jint, 6> timing{};
 };
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ProgramRun = test_support::ProgramRun;
 
 class ModuleStack {
 public:

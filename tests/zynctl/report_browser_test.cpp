@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_directory.h"
 
 namespace {
 

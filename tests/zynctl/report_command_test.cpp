@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_directory.h"
 #include "tests/zynctl/module_stack.h"
 
 namespace zynctl_test {

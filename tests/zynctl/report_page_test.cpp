@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 #include "tools/zynctl/html_page.h"
 #include "tools/zynctl/html_text.h"
 #include "tools/zynctl/log_report.h"

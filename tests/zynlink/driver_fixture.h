@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 #include "zynlink/link_state.h"
 #include "zynlink/wire_codec.h"
 #include "zynlink/zynlink.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/wire_bytes.h"
+#include "tests/support/module/wire_bytes.h"
 
 namespace zynlink_test {
 

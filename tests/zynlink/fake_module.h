@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 
 namespace zynlink_test {
 

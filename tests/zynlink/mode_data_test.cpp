@@ -8,7 +8,7 @@
 
 #include "tests/zynlink/driver_fixture.h"
 #include "tests/zynlink/fake_module.h"
-#include "tests/support/wire_bytes.h"
+#include "tests/support/module/wire_bytes.h"
 
 namespace zynlink_test {
 

@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/support/wire_bytes.h"
+#include "tests/support/module/wire_bytes.h"
 
 namespace zynlink_test {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "zynsim/unix_socket.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim_test {
 

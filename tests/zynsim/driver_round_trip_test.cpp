@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
 #include "zynlink/zynlink.h"
 
 namespace {

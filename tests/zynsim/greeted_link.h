@@ -12,7 +12,7 @@
 #include <string>
 
 #include "sim_link/link_greeting.h"
-#include "zynsim/unix_socket.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim_test {
 

@@ -1,4 +1,4 @@
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 #include <gtest/gtest.h>
 

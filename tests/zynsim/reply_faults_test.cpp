@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/zynsim/wire_messages.h"
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 namespace {
 

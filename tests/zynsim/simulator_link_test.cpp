@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "posix_io/unix_address.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/greeted_link.h"
-#include "tests/zynsim/zynsim_process.h"
+#include "tests/support/process/zynsim_process.h"
 
 namespace {
 

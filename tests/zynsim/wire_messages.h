@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/wire_bytes.h"
-#include "zynsim/message_encoder.h"
-#include "zynsim/wire_format.h"
+#include "tests/support/module/wire_bytes.h"
+#include "zynsim/model/message_encoder.h"
+#include "zynsim/model/wire_format.h"
 
 namespace zynsim_test {
 

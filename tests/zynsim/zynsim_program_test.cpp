@@ -26,14 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
-#include "tests/zynsim/zynsim_process.h"
-#include "zynsim/request_view.h"
-#include "zynsim/sim_server.h"
-#include "zynsim/unix_socket.h"
+#include "tests/support/process/zynsim_process.h"
+#include "zynsim/control/request_view.h"
+#include "zynsim/server/sim_server.h"
+#include "zynsim/server/unix_listening_socket.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 #include "tests/zynsim/control_line.h"
-#include "tests/zynsim/zynsim_process.h"
+#include "tests/support/process/zynsim_process.h"
 #include "zynlink/zynlink.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tools/zynctl/bench_commands.h"
 #include "tools/zynctl/explain_command.h"
 #include "tools/zynctl/report_command.h"
-#include "zynsim/nearest_name.h"
+#include "zynsim/control/nearest_name.h"
 
 namespace {
 

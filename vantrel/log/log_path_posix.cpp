@@ -1,4 +1,5 @@
 #include "vantrel/log/log_path.h"
+#include "vantrel/log/log_path_posix.h"
 
 #include <pwd.h>
 #include <unistd.h>

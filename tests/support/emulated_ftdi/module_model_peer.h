@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "tests/support/emulated_ftdi/chip_peer.h"
-#include "zynsim/module_model.h"
+#include "zynsim/model/module_model.h"
 
 namespace emulated_ftdi {
 

@@ -16,8 +16,8 @@
 #include <future>
 #include <string>
 
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_directory.h"
 
 namespace vantrel {
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/file_contents.h"
+#include "tests/support/files/file_contents.h"
 #include "tests/support/full_match.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 
 namespace vantrel {
 namespace {

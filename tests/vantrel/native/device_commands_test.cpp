@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/jni/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
-#include "tests/vantrel/native/native_methods.h"
+#include "tests/support/jni/native_methods.h"
 #include "tests/vantrel/native/simulated_settle_clock.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/jni/fake_jni_env.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_directory.h"
+#include "tests/support/files/temp_directory.h"
 #include "vantrel/log/log_writer.h"
 
 namespace native_test {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
 #include "module_map/fields.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "tests/vantrel/native/simulated_settle_clock.h"

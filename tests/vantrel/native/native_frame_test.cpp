@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/d2xx_double.h"
+#include "tests/support/d2xx/d2xx_double.h"
 #include "tests/support/full_match.h"
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/jni/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
-#include "tests/vantrel/native/native_methods.h"
+#include "tests/support/jni/native_methods.h"
 #include "vantrel/native/error_code.h"
 
 namespace {

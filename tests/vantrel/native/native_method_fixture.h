@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/jni/fake_jni_env.h"
 #include "tests/vantrel/native/log_capture.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/file_contents.h"
-#include "tests/support/temp_directory.h"
-#include "tests/support/wire_bytes.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/files/file_contents.h"
+#include "tests/support/files/temp_directory.h"
+#include "tests/support/module/wire_bytes.h"
 #include "vantrel/log/log_writer.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"

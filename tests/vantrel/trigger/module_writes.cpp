@@ -6,8 +6,8 @@
 #include <string>
 
 #include "module_map/instances.h"
-#include "tests/support/d2xx_double.h"
-#include "tests/support/wire_bytes.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/wire_bytes.h"
 #include "vantrel/registers/register_map.h"
 
 namespace trigger_test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
-#include "tests/support/temp_directory.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
+#include "tests/support/files/temp_directory.h"
 #include "tests/vantrel/trigger/module_writes.h"
 #include "tests/vantrel/trigger/program_registers.h"
 #include "vantrel/log/log_writer.h"

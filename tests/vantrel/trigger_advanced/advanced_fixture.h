@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tests/vantrel/trigger_advanced/simulated_module_fixture.h"
+#include "tests/support/module/simulated_module_fixture.h"
 
 namespace advanced_test {
 

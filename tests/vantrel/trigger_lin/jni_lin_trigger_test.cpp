@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/d2xx_double.h"
-#include "tests/support/module_peer.h"
-#include "tests/vantrel/native/fake_jni_env.h"
+#include "tests/support/d2xx/d2xx_double.h"
+#include "tests/support/module/module_peer.h"
+#include "tests/support/jni/fake_jni_env.h"
 #include "tests/vantrel/native/native_method_fixture.h"
-#include "tests/vantrel/native/native_methods.h"
+#include "tests/support/jni/native_methods.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/vantrel/trigger_advanced/simulated_module_fixture.h"
+#include "tests/support/module/simulated_module_fixture.h"
 #include "vantrel/registers/register_names.h"
 
 namespace lin_test {

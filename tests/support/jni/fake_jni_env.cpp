@@ -1,0 +1,104 @@
+#include "tests/support/jni/fake_jni_env.h"
+
+namespace native_test {
+namespace {
+
+// Per thread, as a JVM hands every thread a JNIEnv of its own.
+thread_local FakeJniEnv* current = nullptr;
+thread_local int criticalDepth = 0;
+
+void record(JniCall call, const void* array, jint mode = 0) {
+    if (criticalDepth > 0 && call != JniCall::releaseCritical) {
+        ++current->callsInsideCritical;
+    }
+    current->events.push_back({call, array, mode});
+}
+
+void* handOut(jarray array) {
+    auto& fake = FakeJavaArray::from(array);
+    if (current->refuseElements) {
+        return nullptr;
+    }
+    fake.copy() = fake.storage();
+    return fake.copy().data();
+}
+
+void takeBack(jarray array, jint mode) {
+    auto& fake = FakeJavaArray::from(array);
+    if (mode == 0 || mode == JNI_COMMIT) {
+        fake.storage() = fake.copy();
+    }
+}
+
+jsize JNICALL getArrayLength(JNIEnv*, jarray array) {
+    record(JniCall::getLength, array);
+    return FakeJavaArray::from(array).length();
+}
+
+template <class Element, class Array>
+Element* JNICALL getElements(JNIEnv*, Array array, jboolean* isCopy) {
+    record(JniCall::getElements, array);
+    if (isCopy != nullptr) {
+        *isCopy = JNI_TRUE;
+    }
+    return static_cast<Element*>(handOut(array));
+}
+
+template <class Element, class Array>
+void JNICALL releaseElements(JNIEnv*, Array array, Element*, jint mode) {
+    record(JniCall::releaseElements, array, mode);
+    takeBack(array, mode);
+}
+
+void* JNICALL getCritical(JNIEnv*, jarray array, jboolean* isCopy) {
+    record(JniCall::getCritical, array);
+    if (isCopy != nullptr) {
+        *isCopy = JNI_TRUE;
+    }
+    void* elements = handOut(array);
+    if (elements != nullptr) {
+        ++criticalDepth;
+    }
+    return elements;
+}
+
+void JNICALL releaseCritical(JNIEnv*, jarray array, void*, jint mode) {
+    record(JniCall::releaseCritical, array, mode);
+    --criticalDepth;
+    takeBack(array, mode);
+}
+
+}  // namespace
+
+FakeJniEnv::FakeJniEnv() {
+    table_.GetArrayLength = &getArrayLength;
+    table_.GetBooleanArrayElements = &getElements<jboolean, jbooleanArray>;
+    table_.GetShortArrayElements = &getElements<jshort, jshortArray>;
+    table_.GetIntArrayElements = &getElements<jint, jintArray>;
+    table_.GetLongArrayElements = &getElements<jlong, jlongArray>;
+    table_.ReleaseBooleanArrayElements = &releaseElements<jboolean, jbooleanArray>;
+    table_.ReleaseShortArrayElements = &releaseElements<jshort, jshortArray>;
+    table_.ReleaseIntArrayElements = &releaseElements<jint, jintArray>;
+    table_.ReleaseLongArrayElements = &releaseElements<jlong, jlongArray>;
+    table_.GetPrimitiveArrayCritical = &getCritical;
+    table_.ReleasePrimitiveArrayCritical = &releaseCritical;
+    env_.functions = &table_;
+    current = this;
+    criticalDepth = 0;
+}
+
+FakeJniEnv::~FakeJniEnv() { current = nullptr; }
+
+bool FakeJniEnv::insideCritical() const { return criticalDepth > 0; }
+
+std::vector<const void*> FakeJniEnv::arraysOf(JniCall call) const {
+    std::vector<const void*> arrays;
+    for (const JniEvent& event : events) {
+        if (event.call == call) {
+            arrays.push_back(event.array);
+        }
+    }
+    return arrays;
+}
+
+}  // namespace native_test

@@ -1,0 +1,330 @@
+#include "zynsim/control/control_commands.h"
+
+#include "zynsim/control/named_registers.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace zynsim {
+
+const std::string_view kControlCommandsHelp = R"(Control commands (one JSON object a line; numbers may also be given as
+strings such as "0x800440"):
+  read               read the register space as a read request sees it
+                     {"cmd":"read","address":"0x000100","width":1}
+                     -> {"ok":true,"value":1}
+  write              set a field of the register space directly
+                     {"cmd":"write","address":"0x800440","width":8,"value":20}
+  requests           the requests received, decoded, oldest first (for a
+                     read, bitCount is the count field, value the
+                     snapshot flag and "returned" the first 64 bits the
+                     module answered, the aligned word lowest), each with
+                     its "number" (from 1 at power-on) and "time"
+                     (microseconds since power-on);
+                     a request that starts at a named register also
+                     carries its "register" and "instance"; with "after",
+                     only those numbered above it; at most "limit" of them
+                     (default 10000, at most 100000): "more" says the limit
+                     cut the list, "last" is the number to give as "after"
+                     for the next page
+                     {"cmd":"requests"}  {"cmd":"requests","after":120}
+                     -> {"ok":true,"requests":[{"command":"write",
+                         "address":8389637,"bitCount":3,"value":1,
+                         "number":121,"time":5120}],"more":false,"last":121}
+  registers          the named registers of one instance (default 0) whose
+                     names start with prefix (default: all), with their
+                     addresses, widths and the values the module holds
+                     {"cmd":"registers","instance":0,"prefix":"TPEvalCan"}
+                     -> {"ok":true,"registers":[{"name":"TPEvalCanEventTypeMR",
+                         "instance":0,"address":8391728,"width":4,"value":0}]}
+  clear-requests     forget the requests received
+                     {"cmd":"clear-requests"}
+  reset              power-on: register space, timers, every counter of
+                     status, request list; every fault off
+                     {"cmd":"reset"}
+  status             link and traffic figures
+                     {"cmd":"status"}
+                     -> {"ok":true,"connected":true,"refusing":false,
+                         "requestsDecoded":12,"repliesSent":4,"bytesSkipped":0}
+  no-answer          do not answer the next read
+                     {"cmd":"no-answer"}
+  short-reply        send the next reply that many bytes short
+                     {"cmd":"short-reply","bytes":1}
+  wrong-tag          give byte n (from 0) of the next reply a wrong tag
+                     {"cmd":"wrong-tag","byte":17}
+  wrong-echo         spoil echo field 1 (command code), 2 (address),
+                     3 (count field) or 4 (snapshot flag) of the next reply
+                     {"cmd":"wrong-echo","field":2}
+  refuse-connections refuse connections to the module socket, or stop that
+                     {"cmd":"refuse-connections","on":true}
+  drop-connection    close the client's link now
+                     {"cmd":"drop-connection"} -> {"ok":true,"dropped":true}
+  drop-after         close the client's link after n more requests
+                     {"cmd":"drop-after","requests":3}
+no-answer, short-reply, wrong-tag and wrong-echo act on the next read reply
+only, and may be combined; reset turns every fault off.
+Errors answer {"ok":false,"error":"..."}.)";
+
+namespace {
+
+using nlohmann::json;
+
+// Keeps its reason as a string: a reason that quotes a string holding a NUL
+// reaches the answer whole, where what() would end at the NUL.
+class BadRequest : public std::invalid_argument {
+public:
+    explicit BadRequest(std::string reason) : std::invalid_argument("bad control request"), reason_(std::move(reason)) {}
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+const json& field(const json& request, const char* name) {
+    const auto found = request.find(name);
+    if (found == request.end()) {
+        throw BadRequest(std::string("missing \"") + name + "\"");
+    }
+    return *found;
+}
+
+// An unsigned number up to max, given as a JSON integer or as a string in
+// decimal or with a 0x prefix.
+std::uint64_t number(const json& request, const char* name, std::uint64_t min, std::uint64_t max) {
+    const json& value = field(request, name);
+    std::uint64_t parsed = 0;
+    if (value.is_number_unsigned()) {
+        parsed = value.get<std::uint64_t>();
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const char* first = text.data() + (hex ? 2 : 0);
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, parsed, hex ? 16 : 10);
+        if (error != std::errc{} || end != last || first == last) {
+            throw BadRequest(std::string("\"") + name + "\" is not a number: '" + text + "'");
+        }
+    } else {
+        throw BadRequest(std::string("\"") + name + "\" must be an unsigned integer or a numeric string");
+    }
+    if (parsed < min || parsed > max) {
+        throw BadRequest(std::string("\"") + name + "\" must be " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not " + std::to_string(parsed));
+    }
+    return parsed;
+}
+
+constexpr std::uint64_t kMaxAddress = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxUint32 = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxUint64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kMaxWidth = 64;
+constexpr std::uint64_t kFirstEchoField = 1;
+constexpr std::uint64_t kLastEchoField = 4;
+
+json ok() { return json{{"ok", true}}; }
+
+json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
+
+// The start of a bad line that its error quotes: at most kQuotedLength
+// bytes, not ending inside a UTF-8 sequence.
+std::string_view quotedStart(std::string_view line) {
+    constexpr std::size_t kQuotedLength = 80;
+    if (line.size() <= kQuotedLength) {
+        return line;
+    }
+    std::size_t end = kQuotedLength;
+    const auto continuesSequence = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; };
+    // A sequence is at most four bytes long; anything longer is no UTF-8.
+    for (int step = 0; step < 3 && end > 0 && continuesSequence(line[end]); ++step) {
+        --end;
+    }
+    return line.substr(0, end);
+}
+
+}  // namespace
+
+ControlCommands::Reply ControlCommands::respond(std::string_view line) {
+    const auto text = [](const json& answer) {
+        return Reply{answer.dump(-1, ' ', false, json::error_handler_t::replace) + "\n", std::nullopt};
+    };
+    // The parser stops at a NUL byte and would take what came before it
+    // alone; a request is one JSON value and nothing after it.
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+        return text(failure("a NUL byte at byte " + std::to_string(nul) +
+                            ": a request is one JSON object and nothing after it"));
+    }
+    const json request = json::parse(line, nullptr, false);
+    if (request.is_discarded()) {
+        const std::string_view quoted = quotedStart(line);
+        const bool cut = quoted.size() < line.size();
+        return text(failure("not a JSON object: '" + std::string(quoted) + (cut ? "...'" : "'")));
+    }
+    if (!request.is_object()) {
+        return text(failure("a request must be a JSON object"));
+    }
+    try {
+        const auto command = request.find("cmd");
+        if (command != request.end() && command->is_string() && command->get_ref<const std::string&>() == "requests") {
+            return Reply{{}, listRequests(request)};
+        }
+        return text(dispatch(request));
+    } catch (const BadRequest& error) {
+        return text(failure(error.reason()));
+    } catch (const std::exception& error) {
+        return text(failure(error.what()));
+    }
+}
+
+std::string ControlCommands::answer(std::string_view line) {
+    Reply reply = respond(line);
+    if (reply.requests) {
+        while (!reply.requests->writeNext(model_, reply.line)) {
+        }
+    }
+    return reply.line;
+}
+
+json ControlCommands::read(const json& request) {
+    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
+    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    json response = ok();
+    response["value"] = model_.peek(address, width);
+    return response;
+}
+
+json ControlCommands::write(const json& request) {
+    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
+    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    model_.poke(address, width, number(request, "value", 0, kMaxUint64));
+    return ok();
+}
+
+RequestsAnswer ControlCommands::listRequests(const json& request) {
+    const std::uint64_t after = request.contains("after") ? number(request, "after", 0, kMaxUint64) : 0;
+    const std::uint64_t limit = request.contains("limit")
+                                    ? number(request, "limit", 1, RequestsAnswer::kMaxLimit)
+                                    : RequestsAnswer::kDefaultLimit;
+    return RequestsAnswer(after, limit, model_.requestsDecoded());
+}
+
+json ControlCommands::listRegisters(const json& request) {
+    const auto instance = request.contains("instance")
+                              ? static_cast<std::int32_t>(number(request, "instance", 0, kMaxRegisterInstance))
+                              : 0;
+    std::string prefix;
+    if (request.contains("prefix")) {
+        const json& given = request["prefix"];
+        if (!given.is_string()) {
+            throw BadRequest("\"prefix\" must be a string");
+        }
+        prefix = given.get<std::string>();
+    }
+    json list = json::array();
+    for (const NamedRegister& named : registersOf(instance, prefix)) {
+        list.push_back(json{{"name", named.name},
+                            {"instance", named.instance},
+                            {"address", named.address},
+                            {"width", named.width},
+                            {"value", model_.peek(named.address, named.width)}});
+    }
+    json response = ok();
+    response["registers"] = std::move(list);
+    return response;
+}
+
+json ControlCommands::clearRequests(const json&) {
+    model_.clearRequests();
+    return ok();
+}
+
+json ControlCommands::reset(const json&) {
+    model_.reset();
+    link_.clearLinkFaults();
+    return ok();
+}
+
+json ControlCommands::status(const json&) {
+    json response = ok();
+    response["connected"] = link_.clientConnected();
+    response["refusing"] = link_.refusingConnections();
+    response["requestsDecoded"] = model_.requestsDecoded();
+    response["repliesSent"] = model_.repliesSent();
+    response["bytesSkipped"] = model_.bytesSkipped();
+    return response;
+}
+
+json ControlCommands::noAnswer(const json&) {
+    model_.faults().withholdNextReply();
+    return ok();
+}
+
+json ControlCommands::shortReply(const json& request) {
+    model_.faults().shortenNextReply(static_cast<std::uint32_t>(number(request, "bytes", 1, kMaxUint32)));
+    return ok();
+}
+
+json ControlCommands::wrongTag(const json& request) {
+    model_.faults().corruptTagOfNextReply(static_cast<std::uint32_t>(number(request, "byte", 0, kMaxUint32)));
+    return ok();
+}
+
+json ControlCommands::wrongEcho(const json& request) {
+    const auto which = static_cast<std::int64_t>(number(request, "field", kFirstEchoField, kLastEchoField));
+    model_.faults().corruptEchoOfNextReply(Faults::echoFieldFromNumber(which));
+    return ok();
+}
+
+json ControlCommands::refuseConnections(const json& request) {
+    const json& on = field(request, "on");
+    if (!on.is_boolean()) {
+        throw BadRequest("\"on\" must be true or false");
+    }
+    link_.refuseConnections(on.get<bool>());
+    return ok();
+}
+
+json ControlCommands::dropConnection(const json&) {
+    json response = ok();
+    response["dropped"] = link_.dropConnection();
+    return response;
+}
+
+json ControlCommands::dropAfter(const json& request) {
+    link_.dropAfterRequests(number(request, "requests", 1, kMaxUint64));
+    return ok();
+}
+
+json ControlCommands::dispatch(const json& request) {
+    const json& command = field(request, "cmd");
+    if (!command.is_string()) {
+        throw BadRequest("\"cmd\" must be a string");
+    }
+    using Handler = json (ControlCommands::*)(const json&);
+    static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
+        {"read", &ControlCommands::read},
+        {"write", &ControlCommands::write},
+        {"registers", &ControlCommands::listRegisters},
+        {"clear-requests", &ControlCommands::clearRequests},
+        {"reset", &ControlCommands::reset},
+        {"status", &ControlCommands::status},
+        {"no-answer", &ControlCommands::noAnswer},
+        {"short-reply", &ControlCommands::shortReply},
+        {"wrong-tag", &ControlCommands::wrongTag},
+        {"wrong-echo", &ControlCommands::wrongEcho},
+        {"refuse-connections", &ControlCommands::refuseConnections},
+        {"drop-connection", &ControlCommands::dropConnection},
+        {"drop-after", &ControlCommands::dropAfter},
+    };
+    const auto& name = command.get_ref<const std::string&>();
+    for (const auto& [known, handler] : kHandlers) {
+        if (known == name) {
+            return (this->*handler)(request);
+        }
+    }
+    throw BadRequest("unknown command \"" + name + "\"; see zynsim --help");
+}
+
+}  // namespace zynsim
