@@ -1,12 +1,9 @@
 #include "ftd2xx/diagnostics.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#endif
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
+
+#include "ftd2xx/standard_error.h"
 
 namespace ftd2xx {
 
@@ -25,12 +22,7 @@ void diagnostic(std::string_view text) {
     std::string line{"libftd2xx: "};
     line.append(text);
     line.push_back('\n');
-    // One write, so that lines of several threads or processes never mix.
-#if defined(_WIN32)
-    [[maybe_unused]] const int written = ::_write(STDERR_FILENO, line.data(), static_cast<unsigned>(line.size()));
-#else
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-#endif
+    writeStandardError(line);
 }
 
 }  // namespace ftd2xx

@@ -7,9 +7,9 @@
 
 namespace ftd2xx {
 
-// Names the simulated module's Unix-domain socket; unset or empty means USB.
-// On Windows it names a loopback port, "tcp:127.0.0.1:PORT"; unset or empty
-// means no device at all.
+// Names the simulated module: a Unix-domain socket (not on Windows) or a
+// loopback port, "tcp:127.0.0.1:PORT:SECRET". Unset or empty means real
+// devices (deviceTransport).
 inline constexpr const char* kSimulatorVariable = "ZYN_SIMULATOR";
 
 // Reads the environment anew on every call, so a process can switch between

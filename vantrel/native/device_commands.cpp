@@ -59,11 +59,38 @@ constexpr std::array kHardwareInfoReadouts{
     Readout{5, reg::FirmwareSet0RevMinor, ReadWidth::word},
 };
 
+// What a read-out gave: no link, a selector its table does not hold, a
+// failed read, or the value (a 48-bit timer joined from its two halves).
+enum class ReadoutOutcome { noLink, unknownSelector, failed, read };
+struct ReadoutResult {
+    ReadoutOutcome outcome;
+    std::uint64_t value = 0;
+};
+
+// The frame both read-outs share: the link opened, the selected register
+// read, the link closed again, whatever the selector.
 template <std::size_t N>
-const Readout* findReadout(const std::array<Readout, N>& table, std::int32_t selector) {
+ReadoutResult readOut(ModuleController& controller, const std::array<Readout, N>& table, std::int32_t selector) {
+    if (!controller.startSession()) {
+        return ReadoutResult{ReadoutOutcome::noLink};
+    }
+    ReadoutResult result{ReadoutOutcome::unknownSelector};
     const auto row = std::find_if(table.begin(), table.end(),
                                   [selector](const Readout& r) { return r.selector == selector; });
-    return row == table.end() ? nullptr : &*row;
+    if (row != table.end()) {
+        std::uint32_t detail = 0;
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        const std::int32_t status =
+            row->width == ReadWidth::timer48
+                ? controller.readRegisterWide(row->registerName, kInstance, detail, low, high)
+                : controller.readRegister(row->registerName, kInstance, detail, low);
+        result = status == ZYN_OK
+                     ? ReadoutResult{ReadoutOutcome::read, (std::uint64_t{high} << kHighWordShift) | low}
+                     : ReadoutResult{ReadoutOutcome::failed};
+    }
+    controller.closeLink();
+    return result;
 }
 
 }  // namespace
@@ -128,43 +155,27 @@ bool ModuleController::getNumberOfQuanta() {
 }
 
 // A failed read gives -1 rather than a value that was never read; the wide
-// read fails when either of its halves did.
+// read fails when either of its halves did. A selector of no timer or
+// counter reads 0.
 std::int64_t ModuleController::readTimerCounter(std::int32_t selector) {
-    if (!startSession()) {
-        return kWideReadFailed;
+    const ReadoutResult result = readOut(*this, kTimerCounterReadouts, selector);
+    switch (result.outcome) {
+        case ReadoutOutcome::read:
+            return static_cast<std::int64_t>(result.value);
+        case ReadoutOutcome::unknownSelector:
+            return kNoTimerCounter;
+        case ReadoutOutcome::noLink:
+        case ReadoutOutcome::failed:
+            break;
     }
-    std::int64_t result = kNoTimerCounter;
-    if (const Readout* readout = findReadout(kTimerCounterReadouts, selector)) {
-        std::uint32_t detail = 0;
-        std::uint32_t low = 0;
-        std::uint32_t high = 0;
-        std::int32_t status = ZYN_OK;
-        if (readout->width == ReadWidth::timer48) {
-            status = readRegisterWide(readout->registerName, kInstance, detail, low, high);
-        } else {
-            status = readRegister(readout->registerName, kInstance, detail, low);
-        }
-        const std::uint64_t value = (std::uint64_t{high} << kHighWordShift) | low;
-        result = status == ZYN_OK ? static_cast<std::int64_t>(value) : kWideReadFailed;
-    }
-    closeLink();
-    return result;
+    return kWideReadFailed;
 }
 
+// The identity registers are at most 16 bits wide; an unknown selector, like
+// a failed read, gives -1.
 std::int32_t ModuleController::readHardwareInfo(std::int32_t selector) {
-    if (!startSession()) {
-        return kReadFailed;
-    }
-    std::int32_t result = kReadFailed;
-    if (const Readout* readout = findReadout(kHardwareInfoReadouts, selector)) {
-        std::uint32_t detail = 0;
-        std::uint32_t value = 0;
-        const std::int32_t status = readRegister(readout->registerName, kInstance, detail, value);
-        // The identity registers are at most 16 bits wide.
-        result = status == ZYN_OK ? static_cast<std::int32_t>(value) : kReadFailed;
-    }
-    closeLink();
-    return result;
+    const ReadoutResult result = readOut(*this, kHardwareInfoReadouts, selector);
+    return result.outcome == ReadoutOutcome::read ? static_cast<std::int32_t>(result.value) : kReadFailed;
 }
 
 }  // namespace vantrel

@@ -1,9 +1,6 @@
-#include <cstdlib>
-#include <string>
+#include "ftd2xx/device_transport.h"
 
 #include "ftd2xx/diagnostics.h"
-#include "ftd2xx/simulator/simulator_transport.h"
-#include "ftd2xx/transport_selection.h"
 
 namespace ftd2xx {
 namespace {
@@ -18,12 +15,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Transport> selectTransport() {
-    const char* address = std::getenv(kSimulatorVariable);
-    if (address != nullptr && *address != '\0') {
-        diagnostic(std::string{"transport: simulated module at "} + address);
-        return std::make_unique<SimulatorTransport>(std::string{address});
-    }
+std::unique_ptr<Transport> deviceTransport() {
     diagnostic("transport: none (FTDI's FTD2XX.dll serves real modules)");
     return std::make_unique<NoDevices>();
 }
