@@ -6,13 +6,17 @@
 readonly ready_timeout_steps=100   # 0.1 s each
 work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
 zynsim_pids=()
-cleanup() {
+# stop_zynsims: ends every zynsim start_zynsim started.
+stop_zynsims() {
     local pid
     for pid in "${zynsim_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     zynsim_pids=()
+}
+cleanup() {
+    stop_zynsims
     rm -rf "$work"
 }
 trap cleanup EXIT

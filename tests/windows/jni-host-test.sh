@@ -14,56 +14,32 @@ set -euo pipefail
 linux_build=${1:?usage: jni-host-test.sh LINUX_BUILD WINDOWS_BIN}
 windows_bin=${2:?usage: jni-host-test.sh LINUX_BUILD WINDOWS_BIN}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-readonly ready_timeout_steps=100   # 0.1 s each
 
 for needed in "$linux_build/bin/zynsim" "$linux_build/bin/jni_host" "$linux_build/lib/libVantrel.so" \
               "$windows_bin/jni_host.exe" "$windows_bin/Vantrel.dll"; do
     [[ -e "$needed" ]] || { echo "jni-host-test: $needed is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jni-host.XXXXXX")
-zynsim_pid=""
-stop_zynsim() {
-    if [[ -n "$zynsim_pid" ]]; then
-        kill "$zynsim_pid" 2>/dev/null || true
-        wait "$zynsim_pid" 2>/dev/null || true
-        zynsim_pid=""
-    fi
-}
-trap 'stop_zynsim; rm -rf "$work"' EXIT
-
-# start_zynsim NAME [OPTIONS...]: serves a fresh module at $work/NAME.sock.
-start_zynsim() {
-    local name=$1; shift
-    "$linux_build/bin/zynsim" --socket "$work/$name.sock" "$@" >"$work/$name.zynsim" 2>&1 &
-    zynsim_pid=$!
-    for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
-        sleep 0.1
-    done
-    echo "jni-host-test: zynsim did not start:" >&2
-    cat "$work/$name.zynsim" >&2
-    exit 1
-}
+. "$here/../support/zynsim-scratch.sh" jni-host
 
 linux_home=$work/home
 mkdir -p "$linux_home/OrvexApplications/DRAVIK/Temp"
-start_zynsim linux
+start_zynsim "$linux_build/bin/zynsim" linux
 HOME=$linux_home ZYN_SIMULATOR=$work/linux.sock \
     "$linux_build/bin/jni_host" "$linux_build/lib/libVantrel.so" >"$work/linux.out"
-stop_zynsim
+stop_zynsims
 
 windows_log=$WINEPREFIX/drive_c/OrvexApplications/DRAVIK/Temp/Vantrel.log
-start_zynsim windows --listen 127.0.0.1:0
+start_zynsim "$linux_build/bin/zynsim" windows --listen 127.0.0.1:0
 # The ready line gives the complete ZYN_SIMULATOR value: the loopback port
 # and the listener's secret.
-simulator=$(sed -n 's/^zynsim: ready, ZYN_SIMULATOR=//p' "$work/windows.zynsim")
+simulator=$(simulator_value windows)
 # Vantrel.dll beside the program, loaded by its plain name: Windows finds
 # Zynlink.dll and FTD2XX.dll in the application's directory.
 status=0
 ZYN_SIMULATOR=$simulator "$here/wine-test.sh" "$windows_bin/jni_host.exe" Vantrel.dll \
     >"$work/windows.out" || status=$?
-stop_zynsim
+stop_zynsims
 # Wine writes line ends of its own around the program's output.
 tr -d '\r' <"$work/windows.out" >"$work/windows.lines"
 cat "$work/windows.lines"
