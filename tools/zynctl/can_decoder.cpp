@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "module_map/action_codes.h"
+#include "module_map/trigger_program.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/program_decoder.h"
 
 namespace zynctl {
 namespace {
 
-constexpr std::uint64_t kEnableBit6 = 32;  // frame-type and DLC evaluators
-constexpr std::uint64_t kEnableBit4 = 8;   // event-type and error-information evaluators
+namespace program = module_map::program;
+
+constexpr std::uint64_t kEnableBit6 = program::kEnable6BitEvaluator;  // frame-type and DLC evaluators
+constexpr std::uint64_t kEnableBit4 = program::kEnable4BitEvaluator;  // event-type and error-information evaluators
 constexpr std::uint64_t kEventTypeMask = 4;
-constexpr std::uint64_t kCanOperator = 2;
-constexpr std::uint64_t kFireTriggerOutput = 3;
+constexpr std::uint64_t kCanOperator = program::kPhraseOperator;
+constexpr std::uint64_t kFireTriggerOutput = program::kTriggerOutFire;
 constexpr std::uint64_t kEmptySlot = 31;  // -1 in five bits: a Logical program without conditions
 constexpr int kStandardIdShift = 18;
 constexpr std::uint64_t kStandardIdBits = 0x7FF;
@@ -41,27 +45,18 @@ constexpr std::array<ErrorConditionRow, 6> kErrorConditions{{
     {7, 14}, {8, 3}, {9, 5}, {10, 0}, {11, 2}, {12, 6},
 }};
 
-// Timer and counter actions: register value by action code.
-struct ActionRow {
-    const char* registerName;
-    const char* target;  // "timer 0", ...
-    std::uint64_t value;
-    int code;
+// What the timer and counter action registers act on, in the order the
+// Advanced program writes them.
+struct ActionTarget {
+    module_map::Field target;
+    const char* text;
 };
-constexpr std::array<ActionRow, 10> kTimerCounterActions{{
-    {"TPCanActionTimer0", "timer 0", 2, 1},
-    {"TPCanActionTimer0", "timer 0", 4, 3},
-    {"TPCanActionTimer1", "timer 1", 2, 2},
-    {"TPCanActionTimer1", "timer 1", 4, 4},
-    {"TPCanActionCounter0", "counter 0", 1, 5},
-    {"TPCanActionCounter0", "counter 0", 2, 7},
-    {"TPCanActionCounter0", "counter 0", 3, 9},
-    {"TPCanActionCounter1", "counter 1", 1, 6},
-    {"TPCanActionCounter1", "counter 1", 2, 8},
-    {"TPCanActionCounter1", "counter 1", 3, 10},
+constexpr std::array<ActionTarget, 4> kTimerCounterActionTargets{{
+    {module_map::reg::TPCanActionTimer0, "timer 0"},
+    {module_map::reg::TPCanActionTimer1, "timer 1"},
+    {module_map::reg::TPCanActionCounter0, "counter 0"},
+    {module_map::reg::TPCanActionCounter1, "counter 1"},
 }};
-constexpr std::array<const char*, 4> kTimerCounterActionRegisters{
-    "TPCanActionTimer0", "TPCanActionTimer1", "TPCanActionCounter0", "TPCanActionCounter1"};
 
 struct TimerCounterRow {
     const char* evaluator;
@@ -76,7 +71,7 @@ constexpr std::array<TimerCounterRow, 4> kTimerCounters{{
     {"TPEvalCanCounter0", "TRGEValueCanCounter0", "TRLEValueCanCounter0", "counter", 0},
     {"TPEvalCanCounter1", "TRGEValueCanCounter1", "TRLEValueCanCounter1", "counter", 1},
 }};
-constexpr std::uint32_t kFirstTimerCounterPhrase = 2;  // phrase p uses comparator p - 2
+constexpr std::uint32_t kFirstTimerCounterPhrase = program::kFirstTimerCounterPhrase;  // phrase p uses comparator p - 2
 
 class CanDecoder {
 public:
@@ -159,24 +154,19 @@ private:
     }
 
     Json triggerOutput() {
-        struct Setting {
-            const char* registerName;
-            const char* key;
-            std::uint64_t programmed;
-        };
-        constexpr std::array<Setting, 4> kSettings{{
-            {"TriggerOutInitialValue", "initialValue", 1},
-            {"TriggerOutPulseBehavior", "pulseBehavior", 0},
-            {"TriggerOutDuration", "duration", 10},
-            {"TriggerOutSynchronization", "synchronization", 0},
-        }};
+        // The JSON key of each trigger-output setting, in the order the
+        // programs write them.
+        constexpr std::array<const char*, 4> kKeys{"initialValue", "pulseBehavior", "duration",
+                                                   "synchronization"};
+        static_assert(kKeys.size() == program::kTriggerOutputSettings.size());
         Json output;
-        for (const Setting& setting : kSettings) {
-            const auto value = fields_(setting.registerName, 0);
-            output[setting.key] = value ? Json(*value) : Json();
-            if (value && *value != setting.programmed) {
-                fields_.unmapped(setting.registerName, 0, *value,
-                                 "every trigger program writes " + std::to_string(setting.programmed));
+        for (std::size_t k = 0; k < kKeys.size(); ++k) {
+            const program::FixedValue& setting = program::kTriggerOutputSettings[k];
+            const auto value = fields_(setting.target, 0);
+            output[kKeys[k]] = value ? Json(*value) : Json();
+            if (value && *value != setting.value) {
+                fields_.unmapped(setting.target, 0, *value,
+                                 "every trigger program writes " + std::to_string(setting.value));
             }
         }
         return output;
@@ -190,7 +180,7 @@ private:
             bool known = true;
             bool anySet = false;
             for (std::uint32_t slot = 0; slot < kStateSlotCount; ++slot) {
-                const std::string name = "TSPhrase" + std::to_string(slot);
+                const std::string_view name = program::kCanStateSlots[slot].name;
                 const auto value = state == 0 ? fields_(name, state) : fields_.probe(name, state);
                 if (!value) {
                     known = false;
@@ -500,7 +490,7 @@ private:
         const auto triggerOut = fields_("TPCanActionTriggerOut", p);
         const auto stop = fields_("TPCanActionStopFsm", p);
         if (triggerOut && stop) {
-            if (*triggerOut == kFireTriggerOutput && *stop == 1) {
+            if (*triggerOut == kFireTriggerOutput && *stop == program::kStopMachine) {
                 list.push_back(Json{{"action", "fire and stop"}, {"code", 0}});
             } else if (*triggerOut == kFireTriggerOutput) {
                 list.push_back(Json{{"action", "fire"}});
@@ -511,21 +501,21 @@ private:
                                  "the programs stop the machine only together with firing the trigger output");
             }
         }
-        for (const char* name : kTimerCounterActionRegisters) {
+        for (const ActionTarget& action : kTimerCounterActionTargets) {
+            const std::string_view name = action.target.name;
             const auto value = fields_(name, p);
             if (!value || *value == 0) {
                 continue;
             }
-            const auto row = std::find_if(kTimerCounterActions.begin(), kTimerCounterActions.end(),
-                                          [&](const ActionRow& candidate) {
-                                              return std::string_view(candidate.registerName) == name &&
-                                                     candidate.value == *value;
-                                          });
-            if (row == kTimerCounterActions.end()) {
+            const auto& codes = module_map::action::kActionCodes;
+            const auto row = std::find_if(codes.begin(), codes.end(), [&](const module_map::action::ActionCode& candidate) {
+                return candidate.target.address == action.target.address && candidate.value == *value;
+            });
+            if (row == codes.end()) {
                 fields_.unmapped(name, p, *value, "outside the action table");
                 continue;
             }
-            list.push_back(Json{{"action", row->target}, {"value", row->value}, {"code", row->code}});
+            list.push_back(Json{{"action", action.text}, {"value", row->value}, {"code", row->code}});
         }
         phrase["actions"] = std::move(list);
         const auto state = fields_("TPCanActionState", p);

@@ -19,18 +19,17 @@ void FieldReader::unmapped(std::string_view name, std::uint32_t instance, std::u
         Json{{"register", name}, {"instance", instance}, {"value", value}, {"reason", std::move(why)}});
 }
 
-std::optional<int> operatorOfCode(std::uint64_t code) {
-    for (const OperandCodeRow& row : kOperandCodes) {
-        if (row.code == code) {
-            return row.op;
+int withRangeForm(int op, bool boundsDiffer) {
+    const module_map::OperatorCode* plain = module_map::operatorOfType(op);
+    if (!boundsDiffer || plain == nullptr) {
+        return op;
+    }
+    for (const module_map::OperatorCode& row : module_map::kOperatorCodes) {
+        if (row.range && row.code == plain->code) {
+            return row.type;
         }
     }
-    return std::nullopt;
-}
-
-int withRangeForm(int op, bool boundsDiffer) {
-    constexpr int kRangeOffset = 6;  // 1 -> 7, 2 -> 8
-    return boundsDiffer && (op == 1 || op == 2) ? op + kRangeOffset : op;
+    return op;
 }
 
 std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "module_map/field.h"
+#include "module_map/operator_codes.h"
 #include "tools/zynctl/register_image.h"
 
 namespace zynctl {
@@ -59,15 +60,7 @@ private:
 
 // Operator types 1..6 by operand code; 7 and 8 are the range forms of 1 and
 // 2 and share their codes, so only the bounds tell them apart.
-struct OperandCodeRow {
-    std::uint32_t code;
-    int op;
-};
-inline constexpr std::array<OperandCodeRow, 6> kOperandCodes{{
-    {8, 1}, {12, 2}, {20, 3}, {24, 4}, {28, 5}, {16, 6},
-}};
-
-std::optional<int> operatorOfCode(std::uint64_t code);
+using module_map::operatorOfCode;
 
 // Operator 1 or 2 whose bounds differ was written as its range form 7 or 8.
 int withRangeForm(int op, bool boundsDiffer);

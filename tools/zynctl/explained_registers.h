@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "module_map/fields.h"
+#include "module_map/trigger_program.h"
 
 namespace zynctl {
 
-inline constexpr std::uint32_t kPhraseCount = 6;
-inline constexpr std::uint32_t kCanStateCount = 3;
-inline constexpr std::uint32_t kDataComparatorCount = 4;
-inline constexpr std::uint32_t kTimerCounterComparatorCount = 4;
-inline constexpr std::uint32_t kStateSlotCount = 8;
+inline constexpr std::uint32_t kPhraseCount = module_map::program::kCanPhraseCount;
+inline constexpr std::uint32_t kCanStateCount = module_map::program::kCanStateCount;
+inline constexpr std::uint32_t kDataComparatorCount = module_map::program::kEvaluatorComparatorCount;
+inline constexpr std::uint32_t kTimerCounterComparatorCount = module_map::program::kEvaluatorComparatorCount;
+inline constexpr std::uint32_t kStateSlotCount = module_map::program::kStateSlotCount;
 
 struct ExplainedRegister {
     std::string_view name;

@@ -1,14 +1,18 @@
 // The LIN trigger program: one phrase in state 0 with an identifier, data or
 // error-information condition, firing the trigger output and stopping.
+#include "module_map/trigger_program.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/program_decoder.h"
 
 namespace zynctl {
 namespace {
 
-constexpr std::uint64_t kLinOperator = 2;
-constexpr std::uint64_t kFireTriggerOutput = 3;
-constexpr std::uint64_t kErrorInfoEnabled = 8;
+namespace program = module_map::program;
+
+constexpr std::uint64_t kLinOperator = program::kPhraseOperator;
+constexpr std::uint64_t kFireTriggerOutput = program::kTriggerOutFire;
+constexpr std::uint64_t kStopMachine = program::kStopMachine;
+constexpr std::uint64_t kErrorInfoEnabled = program::kEnable4BitEvaluator;
 
 class LinDecoder {
 public:
@@ -21,7 +25,7 @@ public:
         lin["running"] = run ? Json(*run == 1) : Json();
         Json slots = Json::array();
         for (std::uint32_t slot = 0; slot < kStateSlotCount; ++slot) {
-            const std::string name = "TSLinPhrase" + std::to_string(slot);
+            const std::string_view name = program::kLinStateSlots[slot].name;
             const auto value = fields_(name, 0);
             slots.push_back(value ? Json(*value) : Json());
             if (value && *value != 0) {
@@ -84,7 +88,7 @@ private:
         clearedByCanBusSetup_ = triggerOut && stop && *triggerOut == kFireTriggerOutput && *stop == 0 &&
                                 phrase["conditions"].empty();
         if (triggerOut && stop) {
-            if (*triggerOut == kFireTriggerOutput && *stop == 1) {
+            if (*triggerOut == kFireTriggerOutput && *stop == kStopMachine) {
                 actions.push_back(Json{{"action", "fire and stop"}});
             } else if (clearedByCanBusSetup_) {
                 actions.push_back(Json{{"action", "fire"}});
@@ -92,7 +96,7 @@ private:
                 if (*triggerOut != kFireTriggerOutput) {
                     fields_.unmapped("TPLinActionTriggerOut", 0, *triggerOut, "the LIN program writes 3");
                 }
-                if (*stop != 1) {
+                if (*stop != kStopMachine) {
                     fields_.unmapped("TPLinActionStopFsm", 0, *stop, "the LIN program writes 1");
                 }
             }

@@ -23,7 +23,7 @@ using vantrel::JavaArrays;
 using vantrel::ModuleController;
 
 constexpr std::size_t kNormalDataBytes = vantrel::kDataBytesPerCondition;
-constexpr std::size_t kLogicalConditions = 3;
+constexpr std::size_t kLogicalConditions = vantrel::kLogicalConditionCount;
 constexpr std::size_t kLogicalDataBytes = kLogicalConditions * vantrel::kDataBytesPerCondition;
 
 // A Java boolean counts as true only when its byte is exactly 1.

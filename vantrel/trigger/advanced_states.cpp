@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "module_map/action_codes.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/advanced_layout.h"
@@ -16,36 +17,12 @@
 namespace vantrel {
 namespace {
 
-// One action code and the value it puts into its action register.
-struct ActionChoice {
-    std::int16_t code;
-    std::int32_t value;
-};
-
-// An action register, its choices in order of precedence (the smaller code
-// wins), and its value when no choice of the phrase applies.
-struct ActionRule {
-    module_map::Field target;
-    std::span<const ActionChoice> choices;
-    std::int32_t fallback;
-};
-
-constexpr std::int16_t kFireAndStop = 0;
-constexpr std::int32_t kStopFsm = 1;
-
-constexpr std::array kStateChoices{ActionChoice{11, 0}, ActionChoice{12, 1}, ActionChoice{13, 2}};
-constexpr std::array kTimer0Choices{ActionChoice{1, 2}, ActionChoice{3, 4}};
-constexpr std::array kTimer1Choices{ActionChoice{2, 2}, ActionChoice{4, 4}};
-constexpr std::array kCounter0Choices{ActionChoice{5, 1}, ActionChoice{7, 2}, ActionChoice{9, 3}};
-constexpr std::array kCounter1Choices{ActionChoice{6, 1}, ActionChoice{8, 2}, ActionChoice{10, 3}};
+using module_map::action::ActionCode;
 
 // Written after the state action and the trigger-output action, in this order.
-constexpr std::array kTimerCounterRules{
-    ActionRule{reg::TPCanActionTimer0, kTimer0Choices, 0},
-    ActionRule{reg::TPCanActionTimer1, kTimer1Choices, 0},
-    ActionRule{reg::TPCanActionCounter0, kCounter0Choices, 0},
-    ActionRule{reg::TPCanActionCounter1, kCounter1Choices, 0},
-};
+constexpr const auto& kTimerCounterRegisters = module_map::action::kTimerCounterActionRegisters;
+// Without a timer or counter action its register is 0.
+constexpr std::int32_t kNoTimerCounterAction = 0;
 
 using PhraseActionCodes = std::span<const std::int16_t, kActionsPerPhrase>;
 
@@ -53,11 +30,12 @@ bool hasAction(PhraseActionCodes codes, std::int16_t code) {
     return std::ranges::find(codes, code) != codes.end();
 }
 
-std::optional<std::int32_t> chosenValue(std::span<const ActionChoice> choices,
-                                        PhraseActionCodes codes) {
-    for (const ActionChoice& choice : choices) {
-        if (hasAction(codes, choice.code)) {
-            return choice.value;
+// The value of the phrase's code for the action register; where the phrase
+// names the register twice, the smaller code wins.
+std::optional<std::int32_t> chosenValue(const module_map::Field& target, PhraseActionCodes codes) {
+    for (const ActionCode& action : module_map::action::kActionCodes) {
+        if (action.target.address == target.address && hasAction(codes, action.code)) {
+            return static_cast<std::int32_t>(action.value);
         }
     }
     return std::nullopt;
@@ -106,18 +84,18 @@ std::int32_t ModuleController::setUpPhraseActions() {
 
         // Without a state action the phrase stays in its own state.
         writeRegister(reg::TPCanActionState, phrase,
-                      chosenValue(kStateChoices, codes).value_or(stateOf(phrase)), detail);
+                      chosenValue(reg::TPCanActionState, codes).value_or(stateOf(phrase)), detail);
 
-        if (hasAction(codes, kFireAndStop)) {
-            writeRegister(reg::TPCanActionStopFsm, phrase, kStopFsm, detail);
+        if (hasAction(codes, module_map::action::kFireAndStop)) {
+            writeRegister(reg::TPCanActionStopFsm, phrase, kStopMachine, detail);
             writeRegister(reg::TPCanActionTriggerOut, phrase, kTriggerOutFire, detail);
         } else {
             // The bus setup already cleared the stop action.
             writeRegister(reg::TPCanActionTriggerOut, phrase, kTriggerOutIdle, detail);
         }
 
-        for (const ActionRule& rule : kTimerCounterRules) {
-            writeRegister(rule.target, phrase, chosenValue(rule.choices, codes).value_or(rule.fallback),
+        for (const module_map::Field& target : kTimerCounterRegisters) {
+            writeRegister(target, phrase, chosenValue(target, codes).value_or(kNoTimerCounterAction),
                           detail);
         }
     }

@@ -4,9 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "module_map/trigger_program.h"
+
 namespace vantrel {
 
-inline constexpr int kCanConditionCount = 6;  // one per trigger phrase
+// One condition per CAN phrase.
+inline constexpr int kCanConditionCount = module_map::program::kCanPhraseCount;
+// The Logical trigger uses the first of them.
+inline constexpr int kLogicalConditionCount = module_map::program::kLogicalConditionCount;
 inline constexpr int kDataBytesPerCondition = 8;
 inline constexpr std::int16_t kConditionUnused = 18;
 

@@ -12,12 +12,13 @@
 #include "vantrel/trigger/lin_fields.h"
 #include "vantrel/trigger/operand_codes.h"
 #include "vantrel/trigger/register_write.h"
+#include "vantrel/trigger/trigger_program.h"
 
 namespace vantrel {
 namespace {
 
 constexpr std::int32_t kInstance = 0;  // phrase 0, comparator 0, state 0
-constexpr std::int32_t kErrorInfoEvaluator = 8;
+constexpr std::int32_t kErrorInfoEvaluator = kEnable4BitEvaluator;  // comparator 0
 constexpr std::int32_t kEvaluatorOff = 0;
 
 // The steps of a frame condition, each one or more register writes.
@@ -70,10 +71,10 @@ constexpr std::array<RegisterWrite, 15> kLinProgram{{
     {reg::TPEvalLinEventJustPosted, 0},
     {reg::TPEvalLinEventTypeMR, 0},
     {reg::TPEvalLinEventDurationMR, 0},
-    {reg::TPLinOperator, 2},
+    {reg::TPLinOperator, kPhraseOperator},
     {reg::TPLinActionState, 0},
-    {reg::TPLinActionTriggerOut, 3},
-    {reg::TPLinActionStopFsm, 1},
+    {reg::TPLinActionTriggerOut, kTriggerOutFire},
+    {reg::TPLinActionStopFsm, kStopMachine},
     {reg::TSLinPhrase0, 0},
     {reg::TSLinPhrase1, 0},
     {reg::TSLinPhrase2, 0},

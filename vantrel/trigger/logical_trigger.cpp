@@ -14,7 +14,6 @@
 namespace vantrel {
 namespace {
 
-constexpr std::int32_t kLogicalConditionCount = 3;
 constexpr std::int32_t kState0 = 0;
 
 // The phrase in slot j of state 0 for n used conditions: phrases 0..n-1 in

@@ -2,36 +2,10 @@
 
 #include <array>
 
+#include "module_map/operator_codes.h"
+
 namespace vantrel {
 namespace {
-
-struct OperatorRow {
-    std::int32_t op;
-    std::int32_t code;
-    bool range;
-};
-
-// The module's operator fields (code / 4): 2 equal, 3 not equal, 4, 5, 6, 7
-// the orderings; the range forms reuse equal and not equal.
-constexpr std::array<OperatorRow, 8> kOperators{{
-    {1, 8, false},
-    {2, 12, false},
-    {3, 20, false},
-    {4, 24, false},
-    {5, 28, false},
-    {6, 16, false},
-    {7, 8, true},
-    {8, 12, true},
-}};
-
-constexpr const OperatorRow* findOperator(std::int32_t op) {
-    for (const OperatorRow& row : kOperators) {
-        if (row.op == op) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
 
 // The identifier evaluator holds the operator field two bits higher than the
 // data evaluator, above a 4-bit comparator index.
@@ -48,12 +22,12 @@ constexpr std::int32_t kUnknownBusProtocol = -1;
 }  // namespace
 
 std::int32_t operandCode(std::int32_t op) {
-    const OperatorRow* row = findOperator(op);
-    return row != nullptr ? row->code : kNoOperandCode;
+    const module_map::OperatorCode* row = module_map::operatorOfType(op);
+    return row != nullptr ? static_cast<std::int32_t>(row->code) : kNoOperandCode;
 }
 
 bool isRangeOperator(std::int32_t op) {
-    const OperatorRow* row = findOperator(op);
+    const module_map::OperatorCode* row = module_map::operatorOfType(op);
     return row != nullptr && row->range;
 }
 

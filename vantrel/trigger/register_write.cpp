@@ -8,7 +8,8 @@ void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps
               std::int32_t instance) {
     std::uint32_t detail = 0;
     for (const RegisterWrite& step : steps) {
-        controller.writeRegister(step.target, instance, step.value, detail);
+        // Register values fit the 31 bits of the write's value.
+        controller.writeRegister(step.target, instance, static_cast<std::int32_t>(step.value), detail);
     }
 }
 

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "module_map/field.h"
+#include "module_map/trigger_program.h"
 
 namespace vantrel {
 
 class ModuleController;
 
-struct RegisterWrite {
-    module_map::Field target;
-    std::int32_t value;
-};
+using RegisterWrite = module_map::program::FixedValue;
 
 // Writes the steps in order, all at one instance. A failed write shows only
 // in errorCode; the remaining steps are written all the same.

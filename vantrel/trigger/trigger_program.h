@@ -5,38 +5,32 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "module_map/trigger_program.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/register_write.h"
 
 namespace vantrel {
 
 // Slot j of state s is instance s of "TSPhrase"j.
-inline constexpr std::array<module_map::Field, 8> kStateSlots{
-    reg::TSPhrase0, reg::TSPhrase1, reg::TSPhrase2, reg::TSPhrase3,
-    reg::TSPhrase4, reg::TSPhrase5, reg::TSPhrase6, reg::TSPhrase7,
-};
+inline constexpr const auto& kStateSlots = module_map::program::kCanStateSlots;
 
 // "TPCanOperator" of every phrase a CAN program sets up.
-inline constexpr std::int32_t kPhraseOperator = 2;
+inline constexpr std::int32_t kPhraseOperator = module_map::program::kPhraseOperator;
 
 // "TPCanActionTriggerOut": the phrase fires the trigger output, or does not.
-inline constexpr std::int32_t kTriggerOutFire = 3;
-inline constexpr std::int32_t kTriggerOutIdle = 0;
+inline constexpr std::int32_t kTriggerOutFire = module_map::program::kTriggerOutFire;
+inline constexpr std::int32_t kTriggerOutIdle = module_map::program::kTriggerOutIdle;
+// "TPCanActionStopFsm" and "TPLinActionStopFsm": the machine stops.
+inline constexpr std::int32_t kStopMachine = module_map::program::kStopMachine;
 
 // The trigger output, configured once at instance 0.
 inline constexpr std::int32_t kTriggerOutputInstance = 0;
-inline constexpr std::array<RegisterWrite, 4> kTriggerOutputSettings{{
-    {reg::TriggerOutInitialValue, 1},
-    {reg::TriggerOutPulseBehavior, 0},
-    {reg::TriggerOutDuration, 10},
-    {reg::TriggerOutSynchronization, 0},
-}};
+inline constexpr const auto& kTriggerOutputSettings = module_map::program::kTriggerOutputSettings;
 
 // The 4-bit evaluators are enabled by their top bit, the 6-bit ones by bit 5;
 // the low bits name the comparator.
-inline constexpr std::int32_t kEnable4BitEvaluator = 8;
-inline constexpr std::int32_t kEnable6BitEvaluator = 32;
+inline constexpr std::int32_t kEnable4BitEvaluator = module_map::program::kEnable4BitEvaluator;
+inline constexpr std::int32_t kEnable6BitEvaluator = module_map::program::kEnable6BitEvaluator;
 
 }  // namespace vantrel

@@ -1,13 +1,17 @@
 // The whole description of the module: the named registers and the fields
-// written by address share one address space and never overlap.
+// written by address share one address space and never overlap. Beside
+// them, the trigger program's sizes and the operator and action codes.
 #pragma once
 
 #include <cstddef>
 
+#include "module_map/action_codes.h"
 #include "module_map/fields.h"
 #include "module_map/instances.h"
+#include "module_map/operator_codes.h"
 #include "module_map/regions.h"
 #include "module_map/registers.h"
+#include "module_map/trigger_program.h"
 
 namespace module_map {
 
