@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <optional>
 
+#include "zynlink/zynlink.h"
+
 namespace zynlink {
 
+// The codes are the public ZYN_DETAIL_ values; zynDetailText says them in words.
 enum class Detail : std::uint16_t {
-    addressWindow = 0,  // the address window refuses the field
-    fieldTooLarge = 1,  // nothing sent
-    writeFailed = 2,    // D2XX write failed, or no link is open
-    writeShort = 3,     // D2XX wrote only part of the request
-    readFailed = 4,     // D2XX read of the reply failed
-    replyShort = 5,     // the reply's length is not the one expected
-    tagMismatch = 6,    // a reply byte carried the wrong sequence tag
-    echoMismatch = 7,   // an echo field of the reply differs from the request
+    addressWindow = ZYN_DETAIL_ADDRESS_WINDOW,
+    fieldTooLarge = ZYN_DETAIL_FIELD_TOO_LARGE,
+    writeFailed = ZYN_DETAIL_WRITE_FAILED,
+    writeShort = ZYN_DETAIL_WRITE_SHORT,
+    readFailed = ZYN_DETAIL_READ_FAILED,
+    replyShort = ZYN_DETAIL_REPLY_SHORT,
+    tagMismatch = ZYN_DETAIL_TAG_MISMATCH,
+    echoMismatch = ZYN_DETAIL_ECHO_MISMATCH,
 };
 
 // Empty on success.

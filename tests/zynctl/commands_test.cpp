@@ -130,6 +130,32 @@ TEST_F(Commands, LinProgramClearedByALaterCanProgram) {
     EXPECT_EQ(side["phrases"][0]["actions"], Json::parse(R"([{"action":"fire"}])"));
 }
 
+// A reply fault makes the next read fail for a definite reason, which zynctl
+// names with the field it was reading.
+TEST_F(Commands, AFailedReadSaysWhy) {
+    struct Case {
+        const char* fault;
+        const char* reason;
+    };
+    for (const Case& c : {Case{R"({"cmd":"wrong-tag","byte":17})", "reply byte with a wrong sequence tag"},
+                          Case{R"({"cmd":"wrong-echo","field":2})", "echo of the request did not match"},
+                          Case{R"({"cmd":"short-reply","bytes":1})", "reply shorter than expected"}}) {
+        stack.control(c.fault);
+        const ProgramRun run = stack.zynctl({"info"});
+        EXPECT_EQ(run.exitCode, 1) << c.fault;
+        EXPECT_TRUE(contains(run.out, "serial number: read failed (HardwareSerialNum)\nhardware revision major: "))
+            << run.out;
+        EXPECT_EQ(run.err, std::string("zynctl: reading HardwareSerialNum[0] failed: ") + c.reason + "\n");
+    }
+    // explain goes on past a failed read and says why beside its note.
+    stack.control(R"({"cmd":"wrong-tag","byte":17})");
+    const ProgramRun run = stack.zynctl({"explain", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out)["source"]["failedReads"], 1);
+    EXPECT_EQ(run.err.rfind("zynctl: reading ", 0), 0u) << run.err;
+    EXPECT_TRUE(contains(run.err, "[0] failed: reply byte with a wrong sequence tag\n")) << run.err;
+}
+
 TEST_F(Commands, NoModuleNamesTheTransportTried) {
     const std::string module = std::getenv("ZYN_SIMULATOR");
     const std::string missing = module + ".missing";

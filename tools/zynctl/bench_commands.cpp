@@ -1,10 +1,13 @@
 #include "tools/zynctl/bench_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "module_map/module_map.h"
+#include "tools/zynctl/field_transfer.h"
 #include "tools/zynctl/module_link.h"
 #include "tools/zynctl/module_reader.h"
 #include "tools/zynctl/register_catalog.h"
@@ -34,37 +37,46 @@ constexpr std::array<FieldWrite, 4> kLinStart{{
 }};
 constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
 
-std::optional<std::uint64_t> readNamed(std::string_view name) {
+// A named register of instance 0, in one transfer or, wider than one, two.
+struct NamedValue {
+    std::uint64_t value = 0;
+    std::optional<std::string> failure;  // the driver's reason, for the part that failed
+};
+
+NamedValue readNamed(std::string_view name) {
     const auto where = registerField(name, 0);
-    std::uint32_t detail = 0;
-    std::uint32_t low = 0;
-    if (zynReadModeDataAlt(where->address, std::min(where->width, kTransferBits), &detail, &low) != ZYN_OK) {
-        return std::nullopt;
+    const FieldValue low = readModuleField(where->address, std::min(where->width, kTransferBits));
+    if (low.failure) {
+        return {0, readFailedText(where->address, *low.failure)};
     }
     if (where->width <= kTransferBits) {
-        return low;
+        return {low.value, std::nullopt};
     }
-    std::uint32_t high = 0;
-    if (zynReadModeDataAlt(where->address + kTransferBits, where->width - kTransferBits, &detail, &high) !=
-        ZYN_OK) {
-        return std::nullopt;
+    const std::uint32_t highAddress = where->address + kTransferBits;
+    const FieldValue high = readModuleField(highAddress, where->width - kTransferBits);
+    if (high.failure) {
+        return {0, readFailedText(highAddress, *high.failure)};
     }
-    return (std::uint64_t{high} << kTransferBits) | low;
+    return {(std::uint64_t{high.value} << kTransferBits) | low.value, std::nullopt};
 }
 
-bool writeField(const FieldWrite& field) {
-    std::uint32_t detail = 0;
-    return zynWriteModeDataAlt(field.address, field.width, field.value, &detail) == ZYN_OK;
+// Empty when the write went through; otherwise the driver's reason.
+std::optional<std::string> writeField(const FieldWrite& field) {
+    if (const TransferFailure failure = writeModuleField(field.address, field.width, field.value)) {
+        return writeFailedText(field.address, *failure);
+    }
+    return std::nullopt;
 }
 
+// Stops at the first write that fails, with its reason.
 template <std::size_t N>
-bool writeAll(const std::array<FieldWrite, N>& fields) {
+std::optional<std::string> writeAll(const std::array<FieldWrite, N>& fields) {
     for (const FieldWrite& field : fields) {
-        if (!writeField(field)) {
-            return false;
+        if (auto failure = writeField(field)) {
+            return failure;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 int noModule(std::ostream& err) {
@@ -96,13 +108,14 @@ int showInfo(std::ostream& out, std::ostream& err) {
     }};
     int status = kSucceeded;
     for (const Row& row : kRows) {
-        const auto value = readNamed(row.name);
+        const NamedValue read = readNamed(row.name);
         out << row.label << ": ";
-        if (value) {
-            out << *value << '\n';
-        } else {
+        if (read.failure) {
             out << "read failed (" << row.name << ")\n";
+            err << "zynctl: " << *read.failure << '\n';
             status = kFailed;
+        } else {
+            out << read.value << '\n';
         }
     }
     return status;
@@ -130,16 +143,18 @@ int runControl(bool lin, bool start, std::ostream& out, std::ostream& err) {
         return noModule(err);
     }
     const char* machine = lin ? "LIN" : "CAN";
-    bool done = false;
+    std::optional<std::string> failure;
     if (lin) {
-        done = start ? writeAll(kLinStart) : writeAll(kLinStop);
+        failure = start ? writeAll(kLinStart) : writeAll(kLinStop);
     } else {
         // A start restarts: stop, then run.
-        done = writeField(writing(module_map::reg::TriggerFsmControl, 0)) &&
-               (!start || writeField(writing(module_map::reg::TriggerFsmControl, 1)));
+        failure = writeField(writing(module_map::reg::TriggerFsmControl, 0));
+        if (!failure && start) {
+            failure = writeField(writing(module_map::reg::TriggerFsmControl, 1));
+        }
     }
-    if (!done) {
-        err << "zynctl: a write to the module failed; the " << machine << " trigger state machine "
+    if (failure) {
+        err << "zynctl: " << *failure << "; the " << machine << " trigger state machine "
             << (start ? "may not run" : "may still run") << '\n';
         return kFailed;
     }

@@ -6,6 +6,7 @@
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/graphviz.h"
 #include "tools/zynctl/log_file.h"
+#include "tools/zynctl/module_reader.h"
 #include "tools/zynctl/terminal_text.h"
 
 namespace zynctl {
@@ -77,6 +78,10 @@ int explain(const ExplainOptions& options, std::ostream& out, std::ostream& err)
         if (!reading.failure.empty()) {
             err << "zynctl: " << reading.failure << '\n';
             return kFailed;
+        }
+        // The explanation notes how many reads failed; the driver's reasons go beside it.
+        for (const std::string& failed : failedReadTexts(reading)) {
+            err << "zynctl: " << failed << '\n';
         }
         explanation = explainModule(reading);
     } else {

@@ -1,25 +1,36 @@
 #include "tools/zynctl/module_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "d2xx/d2xx.h"
 #include "tools/zynctl/explained_registers.h"
+#include "tools/zynctl/field_transfer.h"
 #include "tools/zynctl/module_link.h"
 #include "tools/zynctl/register_catalog.h"
-#include "zynlink/zynlink.h"
 
 namespace zynctl {
 namespace {
 
 constexpr std::uint32_t kTransferBits = 32;
 
-void readInto(ModuleReading& reading, std::uint32_t address, std::uint32_t width) {
-    std::uint32_t detail = 0;
-    std::uint32_t value = 0;
-    if (zynReadModeDataAlt(address, width, &detail, &value) == ZYN_OK) {
-        reading.image.set(address, width, value);
+void noteFailure(ModuleReading& reading, std::uint32_t address, std::uint32_t detail) {
+    ++reading.failedReads;
+    const auto sameReason = std::find_if(reading.failures.begin(), reading.failures.end(),
+                                         [detail](const FailedReads& reads) { return reads.detail == detail; });
+    if (sameReason != reading.failures.end()) {
+        ++sameReason->count;
     } else {
-        ++reading.failedReads;
+        reading.failures.push_back({detail, address, 1});
+    }
+}
+
+void readInto(ModuleReading& reading, std::uint32_t address, std::uint32_t width) {
+    const FieldValue field = readModuleField(address, width);
+    if (field.failure) {
+        noteFailure(reading, address, *field.failure);
+    } else {
+        reading.image.set(address, width, field.value);
     }
 }
 
@@ -69,6 +80,14 @@ ModuleReading readModule() {
         readInto(reading, field.address, field.width);
     }
     return reading;
+}
+
+std::vector<std::string> failedReadTexts(const ModuleReading& reading) {
+    std::vector<std::string> texts;
+    for (const FailedReads& reads : reading.failures) {
+        texts.push_back(readFailedText(reads.firstAddress, reads.detail, reads.count - 1));
+    }
+    return texts;
 }
 
 std::string noModuleMessage() {

@@ -50,6 +50,13 @@ public:
     std::int32_t readHardwareInfo(std::int32_t selector);
 
     // --- register access -------------------------------------------------
+    // detail receives the driver's detail code of each transfer (ZYN_DETAIL_
+    // in zynlink.h), handed on unchanged. Nothing in this library examines
+    // it: a failed write is recorded in errorCode, which the programs test;
+    // a failed read shows in the status, which only the read-outs test, and
+    // as the value 0 in its log line; and the log's lines have no place for
+    // a reason. So callers pass one scratch location for a whole series of
+    // accesses, each transfer overwriting what the one before left there.
     std::int32_t writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value,
                            std::uint32_t& detail);
     // The library's own accesses name a register by its constant (reg::...),

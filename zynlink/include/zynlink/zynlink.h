@@ -2,12 +2,8 @@
  * Zynlink: the driver of the ZYN trigger module.
  *
  * Every function returns ZYN_OK (0) on success or ZYN_FAILED (2) on failure,
- * never anything else. The transfer functions add a detail code, meaningful
- * only when the result is ZYN_FAILED:
- *   0 address window refused        4 read of the reply failed
- *   1 field too large, nothing sent 5 reply shorter than expected
- *   2 write of the request failed   6 reply byte with a wrong sequence tag
- *   3 request written only in part 7 echo of the request did not match
+ * never anything else. The transfer functions add a detail code, one of the
+ * ZYN_DETAIL_ values below, meaningful only when the result is ZYN_FAILED.
  * Pointers point to caller-owned memory; none is kept after a call returns.
  * A null pointer where memory is expected gives ZYN_FAILED and writes nothing.
  * The link and its buffer are process-wide: calls from several threads are
@@ -33,6 +29,36 @@ extern "C" {
 #endif
 
 enum { ZYN_OK = 0, ZYN_FAILED = 2 };
+
+/* Why a transfer failed: the detail code it reports with ZYN_FAILED. */
+enum {
+    ZYN_DETAIL_ADDRESS_WINDOW = 0,  /* the address window refuses the field */
+    ZYN_DETAIL_FIELD_TOO_LARGE = 1, /* over 8192 bits (Alt: over 32); nothing sent */
+    ZYN_DETAIL_WRITE_FAILED = 2,    /* the USB write of the request failed, or no link is open */
+    ZYN_DETAIL_WRITE_SHORT = 3,     /* the USB write took only part of the request */
+    ZYN_DETAIL_READ_FAILED = 4,     /* the USB read of the reply failed */
+    ZYN_DETAIL_REPLY_SHORT = 5,     /* fewer reply bytes arrived than expected (or none in 300 ms) */
+    ZYN_DETAIL_TAG_MISMATCH = 6,    /* a reply byte carried the wrong sequence tag */
+    ZYN_DETAIL_ECHO_MISMATCH = 7    /* an echo field of the reply differs from the request */
+};
+
+/* The detail code in words, for messages: a static string, never null, also
+ * for a code that is none of the above. Defined here rather than exported, so
+ * that the library's interface stays the twelve functions. */
+static inline const char* zynDetailText(uint32_t detail) {
+    /* In the order of the codes: entry n is the text of code n. */
+    static const char* const texts[] = {
+        "address window refused",
+        "field too large, nothing sent",
+        "write of the request failed, or no link is open",
+        "request written only in part",
+        "read of the reply failed",
+        "reply shorter than expected",
+        "reply byte with a wrong sequence tag",
+        "echo of the request did not match",
+    };
+    return detail < sizeof texts / sizeof texts[0] ? texts[detail] : "unknown detail code";
+}
 
 /* Sets words[0..7] to 0. ZYN_OK; ZYN_FAILED only for a null pointer. */
 ZYNLINK_API int32_t zynInitializeInterface(uint16_t* words);
