@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "zynsim/control/control_client.h"
+#include "did_you_mean/nearest_name.h"
+#include "zynsim/client/control_client.h"
+#include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
-#include "zynsim/server/listener_secret.h"
 #include "zynsim/model/module_model.h"
-#include "zynsim/control/nearest_name.h"
-#include "zynsim/control/request_view.h"
+#include "zynsim/server/listener_secret.h"
 #include "zynsim/server/sim_server.h"
 
 namespace {
@@ -81,7 +81,7 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
         extras.insert(extras.end(), more.begin(), more.end());
     }
     for (const std::string& extra : extras) {
-        if (const auto nearest = zynsim::nearestName(extra, kKnownNames); nearest && *nearest != extra) {
+        if (const auto nearest = did_you_mean::nearestName(extra, kKnownNames); nearest && *nearest != extra) {
             std::cerr << "zynsim: '" << extra << "': did you mean '" << *nearest << "'?\n";
         }
     }

@@ -6,7 +6,7 @@
 
 #include "ftd2xx/deadline.h"
 #include "ftd2xx/diagnostics.h"
-#include "ftd2xx/simulator/socket_io.h"
+#include "ftd2xx/simulator/simulator_socket.h"
 #include "sim_link/link_greeting.h"
 
 namespace ftd2xx {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ftd2xx/deadline.h"
-#include "ftd2xx/simulator/socket_io.h"
+#include "ftd2xx/simulator/simulator_socket.h"
 
 namespace ftd2xx {
 namespace {

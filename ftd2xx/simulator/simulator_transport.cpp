@@ -21,6 +21,13 @@ std::string secretOf(const sim_link::SimulatorAddress& address) {
     return loopback != nullptr ? loopback->secret : std::string{};
 }
 
+SimulatorSocket connectSimulator(const sim_link::SimulatorAddress& address, std::chrono::milliseconds timeout) {
+    if (const auto* loopback = std::get_if<sim_link::LoopbackAddress>(&address)) {
+        return connectSimulatorPort(loopback->port, timeout);
+    }
+    return connectSimulatorPath(std::get<sim_link::UnixSocketAddress>(address).path, timeout);
+}
+
 }  // namespace
 
 SimulatorTransport::SimulatorTransport(const std::string& value) : value_{value} {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "ftd2xx/simulator/unix_socket.h"
+#include "ftd2xx/simulator/stream_socket_posix.h"
 #include "tests/support/files/temp_directory.h"
 
 namespace ftd2xx_test {

@@ -31,7 +31,7 @@
 #include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/support/process/zynsim_process.h"
-#include "zynsim/control/request_view.h"
+#include "zynsim/client/request_view.h"
 #include "zynsim/server/sim_server.h"
 #include "zynsim/server/unix_listening_socket.h"
 

@@ -9,10 +9,10 @@
 #include <limits>
 #include <vector>
 
+#include "did_you_mean/nearest_name.h"
 #include "tools/zynctl/bench_commands.h"
 #include "tools/zynctl/explain_command.h"
 #include "tools/zynctl/report_command.h"
-#include "zynsim/control/nearest_name.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     }
     const std::vector<std::string> known = knownNames(app);
     for (const std::string& extra : extras) {
-        const auto nearest = zynsim::nearestName(extra, known);
+        const auto nearest = did_you_mean::nearestName(extra, known);
         if (nearest && *nearest != extra) {
             std::cerr << "zynctl: '" << extra << "': did you mean '" << *nearest << "'?\n";
         }

@@ -1,8 +1,9 @@
 // Access to the elements of the Java arrays a native method receives.
 //
 // JavaArrays obtains the elements of one array after the other, holds each
-// pointer in the next pinnedArrays slot of the controller, and releases them
-// with JNI_ABORT in the order they were obtained, clearing each slot: at
+// pointer in the next pinnedArrays slot of the controller (the one record of
+// it: each release takes its pointer from there), and releases them with
+// JNI_ABORT in the order they were obtained, clearing each slot: at
 // releaseAll() or, when the work throws, in its destructor. Each obtain first
 // checks the array: a null array or one shorter than the elements the method
 // copies throws JavaArrayError before anything of it is touched, so a method

@@ -85,17 +85,21 @@ public:
     std::int32_t syncSegmentFromQuanta(std::int32_t quanta);
 
     // --- phrase and operand encoders --------------------------------------
+    // A failed write shows in errorCode, as every register write does, so
+    // the encoders have nothing to return. Only the frame type can refuse
+    // its argument: a code outside 1..4 writes nothing and gives false
+    // (frame format 0 reaches it so, on purpose).
     bool encodeCanFrameType(std::int32_t code, std::int32_t phrase);
-    bool encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+    void encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
                           std::int32_t phrase, std::int32_t frameFormat);
-    bool encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
+    void encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
                             std::int32_t value2High, std::int32_t value2Low,
                             std::int32_t comparator, std::int32_t phrase);
-    bool encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
+    void encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
                                     std::int32_t value1Low, std::int32_t value2High,
                                     std::int32_t value2Low, std::int32_t phrase);
-    bool encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase);
-    bool setUpSinglePhrase();
+    void encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase);
+    void setUpSinglePhrase();
 
     // --- Normal and Logical CAN triggers ------------------------------------
     bool programNormalTrigger();

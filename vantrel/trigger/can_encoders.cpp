@@ -53,7 +53,7 @@ bool ModuleController::encodeCanFrameType(std::int32_t code, std::int32_t phrase
     return false;
 }
 
-bool ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+void ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
                                         std::int32_t phrase, std::int32_t frameFormat) {
     if (frameFormat == kStandardFrameFormat) {
         value1 = shiftedStandardIdentifier(value1);
@@ -64,10 +64,9 @@ bool ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, st
     writeRegister(reg::TRGEValueCanFrameIdMR, phrase, bounds.lower, detail);
     writeRegister(reg::TRLEValueCanFrameIdMR, phrase, bounds.upper, detail);
     writeRegister(reg::TPEvalCanFrameIdMR, phrase, idEvaluatorValue(op, phrase), detail);
-    return true;
 }
 
-bool ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1High,
+void ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1High,
                                           std::int32_t value1Low, std::int32_t value2High,
                                           std::int32_t value2Low, std::int32_t comparator,
                                           std::int32_t phrase) {
@@ -79,26 +78,24 @@ bool ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1Hi
     writeRegisterWide(reg::TRGEValueCanFrameDataMR, bounds.lower.high, bounds.lower.low,
                       comparator, detail);
     writeRegister(reg::TPEvalCanFrameDataMR, phrase, dataEvaluatorValue(op, comparator), detail);
-    return true;
 }
 
-bool ModuleController::encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
+void ModuleController::encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
                                                   std::int32_t value1Low,
                                                   std::int32_t value2High,
                                                   std::int32_t value2Low, std::int32_t phrase) {
-    return encodeCanFrameData(op, value1High, value1Low, value2High, value2Low, phrase, phrase);
+    encodeCanFrameData(op, value1High, value1Low, value2High, value2Low, phrase, phrase);
 }
 
-bool ModuleController::encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase) {
+void ModuleController::encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase) {
     const std::int32_t bit = (dlc >= 0 && dlc <= kMaxDataLengthCode) ? dlc : kOutOfRangeDlcBit;
     const auto mask = static_cast<std::int32_t>(std::uint32_t{1} << bit);
     std::uint32_t detail = 0;
     writeRegister(reg::TRMaskCanFrameDlcMR, phrase, mask, detail);
     writeRegister(reg::TPEvalCanFrameDlcMR, phrase, phrase | kEnable6BitEvaluator, detail);
-    return true;
 }
 
-bool ModuleController::setUpSinglePhrase() {
+void ModuleController::setUpSinglePhrase() {
     std::uint32_t detail = 0;
     // Every slot of state 0 names phrase 0, which keeps the machine in state
     // 0 and fires the trigger output.
@@ -109,7 +106,6 @@ bool ModuleController::setUpSinglePhrase() {
     writeRegister(reg::TPCanActionState, kPhrase0, kState0, detail);
     writeAll(*this, kTriggerOutputSettings, kTriggerOutputInstance);
     writeRegister(reg::TPCanActionTriggerOut, kPhrase0, kTriggerOutFire, detail);
-    return true;
 }
 
 }  // namespace vantrel

@@ -20,13 +20,24 @@ void* handOut(jarray array) {
         return nullptr;
     }
     fake.copy() = fake.storage();
+    fake.setHandedOut(fake.copy().data());
     return fake.copy().data();
 }
 
-void takeBack(jarray array, jint mode) {
+// A JVM copies back from, and frees, the pointer it is given: any other than
+// the one it handed out for the array corrupts memory. Here such a release
+// is counted and changes nothing.
+void takeBack(jarray array, const void* elements, jint mode) {
     auto& fake = FakeJavaArray::from(array);
+    if (elements == nullptr || elements != fake.handedOut()) {
+        ++current->wrongPointerReleases;
+        return;
+    }
     if (mode == 0 || mode == JNI_COMMIT) {
         fake.storage() = fake.copy();
+    }
+    if (mode != JNI_COMMIT) {
+        fake.setHandedOut(nullptr);
     }
 }
 
@@ -45,9 +56,9 @@ Element* JNICALL getElements(JNIEnv*, Array array, jboolean* isCopy) {
 }
 
 template <class Element, class Array>
-void JNICALL releaseElements(JNIEnv*, Array array, Element*, jint mode) {
+void JNICALL releaseElements(JNIEnv*, Array array, Element* elements, jint mode) {
     record(JniCall::releaseElements, array, mode);
-    takeBack(array, mode);
+    takeBack(array, elements, mode);
 }
 
 void* JNICALL getCritical(JNIEnv*, jarray array, jboolean* isCopy) {
@@ -62,10 +73,10 @@ void* JNICALL getCritical(JNIEnv*, jarray array, jboolean* isCopy) {
     return elements;
 }
 
-void JNICALL releaseCritical(JNIEnv*, jarray array, void*, jint mode) {
+void JNICALL releaseCritical(JNIEnv*, jarray array, void* elements, jint mode) {
     record(JniCall::releaseCritical, array, mode);
     --criticalDepth;
-    takeBack(array, mode);
+    takeBack(array, elements, mode);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A JNI environment with just the array functions, recording every call, so
 // that the array access can be tested without a JVM. Array handles are
 // FakeJavaArray objects; the elements handed out are copies that a release
-// with mode 0 writes back, as a copying JVM does.
+// with mode 0 writes back, as a copying JVM does, and a release must hand
+// back the very pointer it was given.
 #pragma once
 
 #include <jni.h>
@@ -46,11 +47,15 @@ public:
     jsize length() const { return length_; }
     std::vector<unsigned char>& storage() { return storage_; }
     std::vector<unsigned char>& copy() { return copy_; }
+    // The elements pointer handed out and not yet released, or null.
+    const void* handedOut() const { return handedOut_; }
+    void setHandedOut(const void* elements) { handedOut_ = elements; }
 
 private:
     jsize length_;
     std::vector<unsigned char> storage_;
     std::vector<unsigned char> copy_;
+    const void* handedOut_ = nullptr;
 };
 
 class FakeJniEnv {
@@ -69,6 +74,9 @@ public:
     std::vector<JniEvent> events;
     bool refuseElements = false;  // Get*ArrayElements and the critical get return null
     int callsInsideCritical = 0;  // JNI calls made between a critical get and its release
+    // Releases given another pointer than the one handed out for their array
+    // (or one already released); they change nothing.
+    int wrongPointerReleases = 0;
 
 private:
     JNINativeInterface_ table_{};

@@ -2,9 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
 
 #include <filesystem>
 #include <fstream>
@@ -60,23 +57,6 @@ TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {
     logMessage("zynWrite", "later", LogKind::plain);
     EXPECT_EQ(fileContents(file_), "earlier\r\nlater\r\n");
 }
-
-#if !defined(_WIN32)
-// File modes are POSIX's.
-TEST_F(LogWriter, NewFileIsReadableByOthersButNotExecutable) {
-    // The usual umask, so that the mode the file is created with shows.
-    const mode_t savedMask = ::umask(022);
-    logMessage("zynWrite", "x", LogKind::plain);
-    ::umask(savedMask);
-    const fs::perms perms = fs::status(file_).permissions();
-    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
-    EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
-    EXPECT_NE(perms & fs::perms::group_read, fs::perms::none);
-    EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
-    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
-              fs::perms::none);
-}
-#endif
 
 TEST_F(LogWriter, MissingDirectoryDropsEveryLineAndCreatesNothing) {
     const fs::path missing = directory_.path() / "OrvexApplications" / "DRAVIK" / "Temp";

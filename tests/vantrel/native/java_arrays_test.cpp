@@ -32,22 +32,28 @@ protected:
     FakeJavaArray longs{6, sizeof(jlong)};
 };
 
-TEST_F(JavaArraysTest, ReleasesInObtainOrderAndClearsTheSlots) {
+// Each array goes back with the pointer its obtain gave, taken from the slot
+// it was held in, first obtained first, and its slot is cleared. A release
+// that missed a slot would leave its array pinned and its slot set; one given
+// another slot's pointer would have the JVM free memory it never handed out
+// for that array.
+TEST_F(JavaArraysTest, EachArrayGoesBackWithItsOwnPointerInObtainOrder) {
     shorts.setElement<jshort>(7, jshort{-3});
     longs.setElement<jlong>(5, jlong{1} << 40);
     {
         vantrel::JavaArrays arrays(jni.env(), controller);
         const auto first = arrays.shorts(shorts.as<jshortArray>(), 8);
-        const auto second = arrays.booleans(booleans.as<jbooleanArray>(), 6);
+        arrays.booleans(booleans.as<jbooleanArray>(), 6);
         const auto third = arrays.longs(longs.as<jlongArray>(), 6);
         EXPECT_EQ(first.size(), 8U);
         EXPECT_EQ(first[7], -3);
         EXPECT_EQ(third[5], jlong{1} << 40);
-        EXPECT_EQ(controller.pinnedArrays[0], static_cast<const void*>(first.data()));
-        EXPECT_EQ(controller.pinnedArrays[1], static_cast<const void*>(second.data()));
-        EXPECT_EQ(controller.pinnedArrays[2], static_cast<const void*>(third.data()));
         jni.events.clear();
         arrays.releaseAll();
+        EXPECT_EQ(jni.wrongPointerReleases, 0);
+        for (const FakeJavaArray* array : {&shorts, &booleans, &longs}) {
+            EXPECT_EQ(array->handedOut(), nullptr) << "an array is still pinned";
+        }
         for (void* slot : controller.pinnedArrays) {
             EXPECT_EQ(slot, nullptr);
         }
@@ -90,6 +96,7 @@ TEST_F(JavaArraysTest, WorkThatThrowsStillReleasesEveryArrayInObtainOrder) {
         std::runtime_error);
     EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
                                         event(JniCall::releaseElements, longs)));
+    EXPECT_EQ(jni.wrongPointerReleases, 0);
     EXPECT_EQ(controller.pinnedArrays[0], nullptr);
     EXPECT_EQ(controller.pinnedArrays[1], nullptr);
 }
@@ -122,6 +129,7 @@ TEST_F(JavaArraysTest, RefusedArrayFailsAfterReleasingThoseObtainedBefore) {
             obtained += e.call == JniCall::getElements && e.array != booleans.handle() ? 1 : 0;
         }
         EXPECT_EQ(obtained, c.refuse ? 1 : 0);
+        EXPECT_EQ(jni.wrongPointerReleases, 0);
         EXPECT_EQ(controller.pinnedArrays[0], nullptr);
         EXPECT_EQ(controller.pinnedArrays[1], nullptr);
     }
@@ -136,6 +144,7 @@ TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndAFilledArrayCopiesBackW
         access.elements()[2] = 40;
     }
     EXPECT_EQ(controller.pinnedArrays[0], nullptr);
+    EXPECT_EQ(jni.wrongPointerReleases, 0);
     EXPECT_EQ(info.element<jint>(2), 40);
     EXPECT_EQ(jni.callsInsideCritical, 0);
     EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength),

@@ -93,10 +93,11 @@ protected:
 
     // The arrays were taken and handed back in this order, each without its
     // copy written back (JNI_ABORT: the method only reads them), and no
-    // element pointer is left pinned.
+    // element pointer is left pinned: each went back as it was handed out.
     void expectHandedBackInOrder(const std::vector<const void*>& order) const {
         EXPECT_EQ(arraysOf(JniCall::getElements), order);
         EXPECT_EQ(arraysOf(JniCall::releaseElements), order);
+        EXPECT_EQ(jni.wrongPointerReleases, 0);
         for (const JniEvent& event : jni.events) {
             if (event.call == JniCall::releaseElements) {
                 EXPECT_EQ(event.mode, JNI_ABORT);
@@ -111,6 +112,7 @@ protected:
     // module is not reached, and the log holds the entry and the error line.
     void expectRefusedWithoutTrace(const std::string& origin) const {
         EXPECT_EQ(arraysOf(JniCall::releaseElements), arraysOf(JniCall::getElements));
+        EXPECT_EQ(jni.wrongPointerReleases, 0);
         EXPECT_TRUE(d2xx_double::calls().empty());
         EXPECT_THAT(log.lines(),
                     testing::ElementsAre("Entering ", testing::MatchesRegex(".* :: ERROR  >>" + origin +

@@ -16,7 +16,7 @@ using Writes = std::vector<FieldWrite>;
 
 struct EncoderCase {
     std::string name;
-    std::function<bool(vantrel::ModuleController&)> encode;
+    std::function<void(vantrel::ModuleController&)> encode;
     Writes writes;  // none when the encoder refuses its arguments
     friend void PrintTo(const EncoderCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -26,8 +26,7 @@ class Encoders : public TriggerFixture, public testing::WithParamInterface<Encod
 TEST_P(Encoders, WriteTheirRegistersInOrder) {
     openLink();
     const EncoderCase& c = GetParam();
-    // An encoder reports success exactly when it wrote its registers.
-    EXPECT_EQ(c.encode(controller), !c.writes.empty());
+    c.encode(controller);
     EXPECT_EQ(recordedFieldWrites(), c.writes);
     EXPECT_EQ(vantrel::errorCode, vantrel::kNoError);
 }
@@ -35,7 +34,7 @@ TEST_P(Encoders, WriteTheirRegistersInOrder) {
 std::vector<EncoderCase> identifierCases() {
     auto id = [](std::int32_t op, std::int32_t v1, std::int32_t v2, std::int32_t phrase,
                  std::int32_t format) {
-        return [=](vantrel::ModuleController& c) { return c.encodeCanFrameId(op, v1, v2, phrase, format); };
+        return [=](vantrel::ModuleController& c) { c.encodeCanFrameId(op, v1, v2, phrase, format); };
     };
     auto bounds = [](std::int32_t phrase, std::int32_t lower, std::int32_t upper,
                      std::int32_t evaluator) {
@@ -68,7 +67,7 @@ std::vector<EncoderCase> dataCases() {
     auto data = [](std::int32_t op, std::int32_t h1, std::int32_t l1, std::int32_t h2,
                    std::int32_t l2, std::int32_t comparator, std::int32_t phrase) {
         return [=](vantrel::ModuleController& c) {
-            return c.encodeCanFrameData(op, h1, l1, h2, l2, comparator, phrase);
+            c.encodeCanFrameData(op, h1, l1, h2, l2, comparator, phrase);
         };
     };
     auto bounds = [](std::int32_t comparator, std::int32_t phrase, std::int32_t upperHigh,
@@ -90,7 +89,7 @@ std::vector<EncoderCase> dataCases() {
         {"RangeHighWordTopBitIsLarge", data(7, 0x7FFFFFFF, 0, -1, 0, 0, 0), 
          bounds(0, 0, -1, 0, 0x7FFFFFFF, 0, 8)},
         {"InPhraseUsesThePhraseAsComparator",
-         [](vantrel::ModuleController& c) { return c.encodeCanFrameDataInPhrase(1, 0, 7, 0, 9, 4); },
+         [](vantrel::ModuleController& c) { c.encodeCanFrameDataInPhrase(1, 0, 7, 0, 9, 4); },
          bounds(4, 4, 0, 7, 0, 7, 12)},
         {"UnknownDataOperatorWritesMinusOne", data(0, 0, 1, 0, 2, 0, 0), 
          bounds(0, 0, 0, 1, 0, 1, -1)},
@@ -99,14 +98,18 @@ std::vector<EncoderCase> dataCases() {
 
 std::vector<EncoderCase> dlcAndTypeCases() {
     auto dlc = [](std::int32_t code, std::int32_t phrase) {
-        return [=](vantrel::ModuleController& c) { return c.encodeCanFrameDlc(code, phrase); };
+        return [=](vantrel::ModuleController& c) { c.encodeCanFrameDlc(code, phrase); };
     };
     auto dlcWrites = [](std::int32_t phrase, std::int32_t mask) {
         return concat({one(reg::TRMaskCanFrameDlcMR, phrase, mask),
                        one(reg::TPEvalCanFrameDlcMR, phrase, phrase | 32)});
     };
+    // The frame type alone can refuse its code, and says so.
     auto type = [](std::int32_t code, std::int32_t phrase) {
-        return [=](vantrel::ModuleController& c) { return c.encodeCanFrameType(code, phrase); };
+        return [=](vantrel::ModuleController& c) { EXPECT_TRUE(c.encodeCanFrameType(code, phrase)); };
+    };
+    auto refusedType = [](std::int32_t code, std::int32_t phrase) {
+        return [=](vantrel::ModuleController& c) { EXPECT_FALSE(c.encodeCanFrameType(code, phrase)); };
     };
     auto typeWrites = [](std::int32_t phrase, std::int32_t mask) {
         return concat({one(reg::TRMaskCanFrameTypeMR, phrase, mask),
@@ -124,9 +127,9 @@ std::vector<EncoderCase> dlcAndTypeCases() {
         {"FrameTypeExtended", type(2, 0), typeWrites(0, 8)},
         {"FrameTypeCodeThree", type(3, 0), typeWrites(0, 16)},
         {"FrameTypeCodeFourAtPhraseTwo", type(4, 2), typeWrites(2, 32)},
-        {"FrameTypeCodeZeroRefused", type(0, 0), {}},
-        {"FrameTypeCodeFiveRefused", type(5, 2), {}},
-        {"FrameTypeNegativeCodeRefused", type(-1, 0), {}},
+        {"FrameTypeCodeZeroRefused", refusedType(0, 0), {}},
+        {"FrameTypeCodeFiveRefused", refusedType(5, 2), {}},
+        {"FrameTypeNegativeCodeRefused", refusedType(-1, 0), {}},
     };
 }
 
@@ -150,7 +153,7 @@ TEST_F(SinglePhrase, NamesPhraseZeroInEverySlotAndFiresTheTriggerOutput) {
     }
     openLink();
 
-    EXPECT_TRUE(controller.setUpSinglePhrase());
+    controller.setUpSinglePhrase();
 
     const auto holds = [this](std::string_view name) { return moduleHolds(expectedWrite(name, 0, 0)); };
     for (std::string_view slot : kStateSlotNames) {

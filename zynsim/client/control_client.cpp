@@ -1,4 +1,4 @@
-#include "zynsim/control/control_client.h"
+#include "zynsim/client/control_client.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
-#include "zynsim/control/nearest_name.h"
+#include "did_you_mean/nearest_name.h"
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
-namespace zynsim {
+namespace did_you_mean {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::optional<std::string> nearestName(std::string_view typed, std::span<const s
     return best;
 }
 
-}  // namespace zynsim
+}  // namespace did_you_mean

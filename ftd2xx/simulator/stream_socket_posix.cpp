@@ -1,4 +1,4 @@
-#include "ftd2xx/simulator/unix_socket.h"
+#include "ftd2xx/simulator/stream_socket_posix.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

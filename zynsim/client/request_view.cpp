@@ -1,11 +1,11 @@
-#include "zynsim/control/request_view.h"
+#include "zynsim/client/request_view.h"
 
 #include <poll.h>
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "zynsim/control/control_client.h"
+#include "zynsim/client/control_client.h"
 #include "zynsim/server/signal_watch.h"
 
 namespace zynsim {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace zynsim {
+namespace did_you_mean {
 
 // The name of known at the smallest edit distance from typed, if that
 // distance is small enough to be a typing slip (at most a third of the
 // name, at least 1); the first such name on a tie.
 std::optional<std::string> nearestName(std::string_view typed, std::span<const std::string> known);
 
-}  // namespace zynsim
+}  // namespace did_you_mean

@@ -33,6 +33,21 @@ protected:
     std::string path_ = scratch_.file("Vantrel.log");
 };
 
+TEST_F(LogFile, NewFileIsReadableByOthersButNotExecutable) {
+    // The usual umask, so that the mode the file is created with shows.
+    const mode_t savedMask = ::umask(022);
+    const bool appended = appendToFile(path_, "x\r\n");
+    ::umask(savedMask);
+    ASSERT_TRUE(appended);
+    const fs::perms perms = fs::status(path_).permissions();
+    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::group_read, fs::perms::none);
+    EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+}
+
 // A symbolic link planted at the log path after the old log was deleted is
 // not followed, whatever it points to: its target gains nothing.
 TEST_F(LogFile, ASymbolicLinkAtThePathIsNotFollowed) {

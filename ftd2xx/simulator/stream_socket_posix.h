@@ -1,4 +1,4 @@
-// Connected stream sockets to the simulated module on this machine (a
+// POSIX: connected stream sockets to the simulated module on this machine (a
 // Unix-domain socket, or a loopback TCP port), and the waits on them.
 #pragma once
 
