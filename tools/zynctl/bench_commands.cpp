@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "module_map/module_map.h"
@@ -33,6 +34,32 @@ constexpr std::array<FieldWrite, 4> kLinStart{{
     writing(module_map::field::LinFsmControl, 1),
 }};
 constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
+// The CAN machine's: a start restarts it, stop then run.
+constexpr std::array<FieldWrite, 2> kCanStart{{
+    writing(module_map::reg::TriggerFsmControl, 0),
+    writing(module_map::reg::TriggerFsmControl, 1),
+}};
+constexpr std::array<FieldWrite, 1> kCanStop{{writing(module_map::reg::TriggerFsmControl, 0)}};
+
+// What each command writes, and what it says, by machine.
+struct MachineControl {
+    std::string_view name;
+    std::span<const FieldWrite> start;
+    std::span<const FieldWrite> stop;
+};
+constexpr MachineControl kCanControl{"CAN", kCanStart, kCanStop};
+constexpr MachineControl kLinControl{"LIN", kLinStart, kLinStop};
+
+const MachineControl& controlOf(TriggerMachine machine) {
+    return machine == TriggerMachine::lin ? kLinControl : kCanControl;
+}
+
+struct RunControlWords {
+    std::string_view done;
+    std::string_view ifFailed;
+};
+constexpr RunControlWords kStartWords{"started", "may not run"};
+constexpr RunControlWords kStopWords{"stopped", "may still run"};
 
 std::optional<std::uint64_t> readNamed(std::string_view name) {
     const auto where = registerField(name, 0);
@@ -57,8 +84,7 @@ bool writeField(const FieldWrite& field) {
     return zynWriteModeDataAlt(field.address, field.width, field.value, &detail) == ZYN_OK;
 }
 
-template <std::size_t N>
-bool writeAll(const std::array<FieldWrite, N>& fields) {
+bool writeAll(std::span<const FieldWrite> fields) {
     for (const FieldWrite& field : fields) {
         if (!writeField(field)) {
             return false;
@@ -70,6 +96,21 @@ bool writeAll(const std::array<FieldWrite, N>& fields) {
 int noModule(std::ostream& err) {
     err << "zynctl: " << noModuleMessage() << '\n';
     return kFailed;
+}
+
+int runControl(std::string_view machine, std::span<const FieldWrite> writes, const RunControlWords& words,
+               std::ostream& out, std::ostream& err) {
+    ModuleLink link;
+    if (!link.open()) {
+        return noModule(err);
+    }
+    if (!writeAll(writes)) {
+        err << "zynctl: a write to the module failed; the " << machine << " trigger state machine "
+            << words.ifFailed << '\n';
+        return kFailed;
+    }
+    out << machine << " trigger state machine " << words.done << '\n';
+    return kSucceeded;
 }
 
 }  // namespace
@@ -124,27 +165,14 @@ int setUpClocking(std::uint32_t bitRate, std::ostream& out, std::ostream& err) {
     return kSucceeded;
 }
 
-int runControl(bool lin, bool start, std::ostream& out, std::ostream& err) {
-    ModuleLink link;
-    if (!link.open()) {
-        return noModule(err);
-    }
-    const char* machine = lin ? "LIN" : "CAN";
-    bool done = false;
-    if (lin) {
-        done = start ? writeAll(kLinStart) : writeAll(kLinStop);
-    } else {
-        // A start restarts: stop, then run.
-        done = writeField(writing(module_map::reg::TriggerFsmControl, 0)) &&
-               (!start || writeField(writing(module_map::reg::TriggerFsmControl, 1)));
-    }
-    if (!done) {
-        err << "zynctl: a write to the module failed; the " << machine << " trigger state machine "
-            << (start ? "may not run" : "may still run") << '\n';
-        return kFailed;
-    }
-    out << machine << " trigger state machine " << (start ? "started" : "stopped") << '\n';
-    return kSucceeded;
+int startMachine(TriggerMachine machine, std::ostream& out, std::ostream& err) {
+    const MachineControl& control = controlOf(machine);
+    return runControl(control.name, control.start, kStartWords, out, err);
+}
+
+int stopMachine(TriggerMachine machine, std::ostream& out, std::ostream& err) {
+    const MachineControl& control = controlOf(machine);
+    return runControl(control.name, control.stop, kStopWords, out, err);
 }
 
 }  // namespace zynctl
