@@ -3,6 +3,7 @@
 //
 // The operations are defined beside the subsystem they belong to:
 //   vantrel/native/session.cpp            initializeInterface .. connectToHardware
+//   vantrel/native/module_session.cpp     the session: opened, then closed or left open
 //   vantrel/native/device_commands.cpp    run control, clocking query, read-outs
 //   vantrel/registers/register_access.cpp writeBits .. packDataBytes
 //   vantrel/trigger/*.cpp                 bus setups, encoders, trigger programs
