@@ -107,11 +107,15 @@ TEST_F(Commands, StartAndStopBothMachines) {
         std::vector<std::string> arguments;
         const char* side;
         bool running;
+        const char* said;
     };
-    for (const Case& c : {Case{{"stop"}, "can", false}, Case{{"start"}, "can", true},
-                          Case{{"stop", "--lin"}, "lin", false}, Case{{"start", "--lin"}, "lin", true}}) {
+    for (const Case& c : {Case{{"stop"}, "can", false, "CAN trigger state machine stopped\n"},
+                          Case{{"start"}, "can", true, "CAN trigger state machine started\n"},
+                          Case{{"stop", "--lin"}, "lin", false, "LIN trigger state machine stopped\n"},
+                          Case{{"start", "--lin"}, "lin", true, "LIN trigger state machine started\n"}}) {
         const ProgramRun run = stack.zynctl(c.arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.said);
         EXPECT_EQ(explainJson()[c.side]["running"], c.running) << run.out;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,32 @@ constexpr std::array<FieldWrite, 4> kLinStart{{
     writing(module_map::field::LinFsmControl, 1),
 }};
 constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
+// The CAN machine's: a start restarts it, stop then run.
+constexpr std::array<FieldWrite, 2> kCanStart{{
+    writing(module_map::reg::TriggerFsmControl, 0),
+    writing(module_map::reg::TriggerFsmControl, 1),
+}};
+constexpr std::array<FieldWrite, 1> kCanStop{{writing(module_map::reg::TriggerFsmControl, 0)}};
+
+// What each command writes, and what it says, by machine.
+struct MachineControl {
+    std::string_view name;
+    std::span<const FieldWrite> start;
+    std::span<const FieldWrite> stop;
+};
+constexpr MachineControl kCanControl{"CAN", kCanStart, kCanStop};
+constexpr MachineControl kLinControl{"LIN", kLinStart, kLinStop};
+
+const MachineControl& controlOf(TriggerMachine machine) {
+    return machine == TriggerMachine::lin ? kLinControl : kCanControl;
+}
+
+struct RunControlWords {
+    std::string_view done;
+    std::string_view ifFailed;
+};
+constexpr RunControlWords kStartWords{"started", "may not run"};
+constexpr RunControlWords kStopWords{"stopped", "may still run"};
 
 // A named register of instance 0, in one transfer or, wider than one, two.
 struct NamedValue {
@@ -69,8 +96,7 @@ std::optional<std::string> writeField(const FieldWrite& field) {
 }
 
 // Stops at the first write that fails, with its reason.
-template <std::size_t N>
-std::optional<std::string> writeAll(const std::array<FieldWrite, N>& fields) {
+std::optional<std::string> writeAll(std::span<const FieldWrite> fields) {
     for (const FieldWrite& field : fields) {
         if (auto failure = writeField(field)) {
             return failure;
@@ -82,6 +108,21 @@ std::optional<std::string> writeAll(const std::array<FieldWrite, N>& fields) {
 int noModule(std::ostream& err) {
     err << "zynctl: " << noModuleMessage() << '\n';
     return kFailed;
+}
+
+int runControl(std::string_view machine, std::span<const FieldWrite> writes, const RunControlWords& words,
+               std::ostream& out, std::ostream& err) {
+    ModuleLink link;
+    if (!link.open()) {
+        return noModule(err);
+    }
+    if (const auto failure = writeAll(writes)) {
+        err << "zynctl: " << *failure << "; the " << machine << " trigger state machine " << words.ifFailed
+            << '\n';
+        return kFailed;
+    }
+    out << machine << " trigger state machine " << words.done << '\n';
+    return kSucceeded;
 }
 
 }  // namespace
@@ -137,29 +178,14 @@ int setUpClocking(std::uint32_t bitRate, std::ostream& out, std::ostream& err) {
     return kSucceeded;
 }
 
-int runControl(bool lin, bool start, std::ostream& out, std::ostream& err) {
-    ModuleLink link;
-    if (!link.open()) {
-        return noModule(err);
-    }
-    const char* machine = lin ? "LIN" : "CAN";
-    std::optional<std::string> failure;
-    if (lin) {
-        failure = start ? writeAll(kLinStart) : writeAll(kLinStop);
-    } else {
-        // A start restarts: stop, then run.
-        failure = writeField(writing(module_map::reg::TriggerFsmControl, 0));
-        if (!failure && start) {
-            failure = writeField(writing(module_map::reg::TriggerFsmControl, 1));
-        }
-    }
-    if (failure) {
-        err << "zynctl: " << *failure << "; the " << machine << " trigger state machine "
-            << (start ? "may not run" : "may still run") << '\n';
-        return kFailed;
-    }
-    out << machine << " trigger state machine " << (start ? "started" : "stopped") << '\n';
-    return kSucceeded;
+int startMachine(TriggerMachine machine, std::ostream& out, std::ostream& err) {
+    const MachineControl& control = controlOf(machine);
+    return runControl(control.name, control.start, kStartWords, out, err);
+}
+
+int stopMachine(TriggerMachine machine, std::ostream& out, std::ostream& err) {
+    const MachineControl& control = controlOf(machine);
+    return runControl(control.name, control.stop, kStopWords, out, err);
 }
 
 }  // namespace zynctl

@@ -11,7 +11,12 @@ namespace zynctl {
 
 int showInfo(std::ostream& out, std::ostream& err);
 int setUpClocking(std::uint32_t bitRate, std::ostream& out, std::ostream& err);
-// Starts (restarts) or stops the CAN machine, or with lin the LIN machine.
-int runControl(bool lin, bool start, std::ostream& out, std::ostream& err);
+
+// The module's two trigger state machines.
+enum class TriggerMachine { can, lin };
+// A start of the CAN machine restarts it (stop, then run); the LIN machine
+// starts with its whole start sequence.
+int startMachine(TriggerMachine machine, std::ostream& out, std::ostream& err);
+int stopMachine(TriggerMachine machine, std::ostream& out, std::ostream& err);
 
 }  // namespace zynctl

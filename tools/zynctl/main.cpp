@@ -50,6 +50,11 @@ std::string callNumberProblem(const std::string& text) {
     return {};
 }
 
+// start and stop: the CAN machine, or with --lin the LIN one.
+zynctl::TriggerMachine machineNamed(bool lin) {
+    return lin ? zynctl::TriggerMachine::lin : zynctl::TriggerMachine::can;
+}
+
 std::string fileNameProblem(const std::string& text) {
     return text.empty() ? std::string("needs a file name, not an empty one") : std::string();
 }
@@ -188,8 +193,8 @@ int main(int argc, char** argv) {
         {report, [&] { return zynctl::writeReport(reportOptions, std::cout, std::cerr); }},
         {info, [] { return zynctl::showInfo(std::cout, std::cerr); }},
         {clocking, [&] { return zynctl::setUpClocking(bitRate, std::cout, std::cerr); }},
-        {start, [&] { return zynctl::runControl(startLin, true, std::cout, std::cerr); }},
-        {stop, [&] { return zynctl::runControl(stopLin, false, std::cout, std::cerr); }},
+        {start, [&] { return zynctl::startMachine(machineNamed(startLin), std::cout, std::cerr); }},
+        {stop, [&] { return zynctl::stopMachine(machineNamed(stopLin), std::cout, std::cerr); }},
     };
 
     try {

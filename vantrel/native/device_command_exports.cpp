@@ -45,7 +45,7 @@ extern "C" JNIEXPORT jboolean JNICALL
 Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(JNIEnv* /*env*/, jclass /*owner*/) {
     const vantrel::NativeCallLock serialized;
     return vantrel::frame::runControlMethod(
-        [](ModuleController& controller) { return controller.restartLinFsm(true); });
+        [](ModuleController& controller) { return controller.restartLinFsm(); });
 }
 
 // The array is held critically only for the two short copies, never across

@@ -7,6 +7,7 @@
 
 #include "vantrel/native/clocking_wait.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/module_session.h"
 #include "module_map/fields.h"
 #include "vantrel/registers/field_write.h"
 #include "vantrel/registers/register_names.h"
@@ -71,26 +72,24 @@ struct ReadoutResult {
 // read, the link closed again, whatever the selector.
 template <std::size_t N>
 ReadoutResult readOut(ModuleController& controller, const std::array<Readout, N>& table, std::int32_t selector) {
-    if (!controller.startSession()) {
+    const ModuleSession session(controller);
+    if (!session.linkOpen()) {
         return ReadoutResult{ReadoutOutcome::noLink};
     }
-    ReadoutResult result{ReadoutOutcome::unknownSelector};
     const auto row = std::find_if(table.begin(), table.end(),
                                   [selector](const Readout& r) { return r.selector == selector; });
-    if (row != table.end()) {
-        std::uint32_t detail = 0;
-        std::uint32_t low = 0;
-        std::uint32_t high = 0;
-        const std::int32_t status =
-            row->width == ReadWidth::timer48
-                ? controller.readRegisterWide(row->registerName, kInstance, detail, low, high)
-                : controller.readRegister(row->registerName, kInstance, detail, low);
-        result = status == ZYN_OK
-                     ? ReadoutResult{ReadoutOutcome::read, (std::uint64_t{high} << kHighWordShift) | low}
-                     : ReadoutResult{ReadoutOutcome::failed};
+    if (row == table.end()) {
+        return ReadoutResult{ReadoutOutcome::unknownSelector};
     }
-    controller.closeLink();
-    return result;
+    std::uint32_t detail = 0;
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    const std::int32_t status =
+        row->width == ReadWidth::timer48
+            ? controller.readRegisterWide(row->registerName, kInstance, detail, low, high)
+            : controller.readRegister(row->registerName, kInstance, detail, low);
+    return status == ZYN_OK ? ReadoutResult{ReadoutOutcome::read, (std::uint64_t{high} << kHighWordShift) | low}
+                            : ReadoutResult{ReadoutOutcome::failed};
 }
 
 }  // namespace
@@ -109,27 +108,30 @@ void ModuleController::stopTriggerFsm() {
 // have left the link open. With no link open the failed close is only logged.
 bool ModuleController::restartTriggerFsm() {
     closeLink();
-    if (!startSession()) {
+    const ModuleSession session(*this);
+    if (!session.linkOpen()) {
         return false;
     }
     stopTriggerFsm();
     startTriggerFsm();
-    closeLink();
     return true;
 }
 
-// With openSession false the caller's link is used, and closed here.
-bool ModuleController::restartLinFsm(bool openSession) {
-    if (openSession) {
-        if (!startSession()) {
-            return false;
-        }
+bool ModuleController::restartLinFsm() {
+    ModuleSession session(*this);
+    if (!session.linkOpen()) {
+        return false;
     }
+    return restartLinFsm(session);
+}
+
+// Failed writes show only in errorCode; the result is the close's.
+bool ModuleController::restartLinFsm(ModuleSession& callersSession) {
     std::uint32_t detail = 0;
     for (const FieldWrite& write : kLinFsmRestart) {
         writeField(*this, write.field, write.value, detail);
     }
-    return closeLink() == ZYN_OK;
+    return callersSession.close() == ZYN_OK;
 }
 
 std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate,
@@ -141,7 +143,8 @@ std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate,
 bool ModuleController::getNumberOfQuanta() {
     std::uint32_t actualRate = 0;  // stays 0 when the clocking call fails
     std::uint32_t quanta = 0;
-    if (!startSession()) {
+    const ModuleSession session(*this);
+    if (!session.linkOpen()) {
         return false;
     }
     // A negative request reaches the driver as a huge rate, which it limits.
@@ -150,7 +153,6 @@ bool ModuleController::getNumberOfQuanta() {
     // The driver gives at most 1000000 bit/s and 200 quanta: both fit.
     actualBitRate = static_cast<std::int32_t>(actualRate);
     quantaPerBit = static_cast<std::int32_t>(quanta);
-    closeLink();
     return true;
 }
 

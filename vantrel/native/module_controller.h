@@ -3,6 +3,7 @@
 //
 // The operations are defined beside the subsystem they belong to:
 //   vantrel/native/session.cpp            initializeInterface .. connectToHardware
+//   vantrel/native/module_session.cpp     the session: opened, then closed or left open
 //   vantrel/native/device_commands.cpp    run control, clocking query, read-outs
 //   vantrel/registers/register_access.cpp writeBits .. packDataBytes
 //   vantrel/trigger/*.cpp                 bus setups, encoders, trigger programs
@@ -22,6 +23,8 @@ namespace vantrel {
 // The most arrays one native method obtains at a time (nAdvancedTriggerCondition).
 inline constexpr int kMaxPinnedArrays = 17;
 
+class ModuleSession;
+
 class ModuleController {
 public:
     ModuleController();
@@ -29,20 +32,22 @@ public:
     ModuleController(const ModuleController&) = delete;
     ModuleController& operator=(const ModuleController&) = delete;
 
-    // --- session ---------------------------------------------------------
+    // --- session (a session itself is a ModuleSession) ---------------------
     std::int32_t initializeInterface();
     std::int32_t openLink();   // driver status of zynConnect, logged
     std::int32_t closeLink();  // driver status of zynDisconnect, logged
     bool connectToHardware();
-    // The start of every session: initializeInterface, then openLink; true
-    // when the link is open. When it is not, nothing may be written or read.
-    bool startSession();
 
     // --- device commands -------------------------------------------------
     void startTriggerFsm();
     void stopTriggerFsm();
     bool restartTriggerFsm();
-    bool restartLinFsm(bool openSession);
+    // The LIN machine's start sequence, after which the link is closed; true
+    // when that close succeeded. Without an argument in a session of its own
+    // (nStartLINFSM); given the caller's session, on its link, ending it (the
+    // LIN trigger program).
+    bool restartLinFsm();
+    bool restartLinFsm(ModuleSession& callersSession);
     std::int32_t configureBusClocking(std::uint32_t bitRate, std::uint32_t& actualRate,
                                       std::uint32_t& quanta);
     bool getNumberOfQuanta();

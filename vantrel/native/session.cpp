@@ -1,6 +1,6 @@
-// The session every command and trigger program talks to the module in:
-// initializeInterface, openLink, the accesses, closeLink. The link lines
-// show the driver status as "%u" does.
+// The link operations every session is made of (module_session.h holds the
+// session itself), and the connect of nConnectToHW. The link lines show the
+// driver status as "%u" does.
 #include <cstdint>
 #include <string_view>
 
@@ -38,11 +38,6 @@ std::int32_t ModuleController::closeLink() {
     const std::int32_t status = zynDisconnect();
     logLinkStatus(kDisconnectText, status);
     return status;
-}
-
-bool ModuleController::startSession() {
-    initializeInterface();  // its result is examined only by connectToHardware
-    return openLink() == ZYN_OK;
 }
 
 // Leaves the link open on success: the Java side connects once and the next

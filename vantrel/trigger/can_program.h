@@ -5,6 +5,7 @@
 
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/module_session.h"
 
 namespace vantrel {
 
@@ -15,20 +16,22 @@ enum class MachineAfterProgram {
 
 template <typename WriteProgram>
 bool runCanProgram(ModuleController& controller, MachineAfterProgram machine, WriteProgram writeProgram) {
-    if (!controller.startSession()) {
+    ModuleSession session(controller);
+    if (!session.linkOpen()) {
         return false;
     }
     if (!controller.setUpCanBus()) {
+        session.leaveLinkOpen();
         return false;
     }
     writeProgram();
     if (errorCode != kNoError) {
+        session.leaveLinkOpen();
         return false;
     }
     if (machine == MachineAfterProgram::started) {
         controller.startTriggerFsm();
     }
-    controller.closeLink();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/module_session.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/can_condition_writes.h"
 #include "vantrel/registers/field_write.h"
@@ -102,11 +103,12 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
                                                  std::int16_t dataOperator,
                                                  std::int32_t errorInfoMask) {
     std::uint32_t detail = 0;
-    initializeInterface();
-    // Not examined: over a link that did not open the setup's writes fail.
-    openLink();
+    // Whether the link opened is not examined: over a link that did not
+    // open the setup's writes fail.
+    ModuleSession session(*this);
     if (setUpLinBus() == 0) {
-        return 0;  // the link stays open
+        session.leaveLinkOpen();
+        return 0;
     }
     writeField(*this, lin::kBusProtocolControlMore, lin::kLinBusProtocol, detail);
 
@@ -152,8 +154,9 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     writeField(*this, module_map::field::LinProgramBit, 0, detail);
 
     // Failed writes after the setup do not change the result; only the
-    // closing of the link at the end of the start sequence does.
-    return restartLinFsm(false) ? 1 : 0;
+    // closing of the link at the end of the start sequence, which ends this
+    // session, does.
+    return restartLinFsm(session) ? 1 : 0;
 }
 
 std::int32_t ModuleController::encodeLinFrameId(std::int32_t op, std::int32_t value1,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/vantrel/native/simulated_settle_clock.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
+#include "vantrel/native/module_session.h"
 #include "zynlink/zynlink.h"
 
 namespace {
@@ -67,6 +69,56 @@ protected:
 
     native_test::LogCapture log;
 };
+
+// A session closes the link it opened however its scope is left, an
+// exception of the work included, and only once.
+TEST_F(DeviceCommandsTest, SessionClosesTheLinkItOpenedOnEveryWayOut) {
+    {
+        const vantrel::ModuleSession session(controller());
+        EXPECT_TRUE(session.linkOpen());
+        EXPECT_TRUE(d2xx_double::deviceOpen());
+    }
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
+    EXPECT_FALSE(d2xx_double::deviceOpen());
+
+    log.clear();
+    EXPECT_THROW(
+        {
+            const vantrel::ModuleSession session(controller());
+            throw std::runtime_error("the work failed");
+        },
+        std::runtime_error);
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
+    EXPECT_FALSE(d2xx_double::deviceOpen());
+
+    log.clear();
+    {
+        vantrel::ModuleSession session(controller());
+        d2xx_double::failCall(Function::close, FT_IO_ERROR);
+        EXPECT_EQ(session.close(), ZYN_FAILED);
+    }
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, kNotDisconnected));
+}
+
+// A link that did not open is not closed, and one the holder leaves open
+// stays open for the next command to close.
+TEST_F(DeviceCommandsTest, SessionClosesNothingItDidNotOpenOrWasToldToLeave) {
+    d2xx_double::setDeviceCount(0);
+    {
+        const vantrel::ModuleSession session(controller());
+        EXPECT_FALSE(session.linkOpen());
+    }
+    EXPECT_THAT(log.lines(), ElementsAre(kNotConnected));
+
+    d2xx_double::setDeviceCount(1);
+    log.clear();
+    {
+        vantrel::ModuleSession session(controller());
+        session.leaveLinkOpen();
+    }
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected));
+    EXPECT_TRUE(d2xx_double::deviceOpen());
+}
 
 TEST_F(DeviceCommandsTest, ConnectLeavesTheLinkOpen) {
     EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(nullptr, nullptr));
@@ -146,17 +198,21 @@ TEST_F(DeviceCommandsTest, StartLinFsmWritesItsFourFieldsInOrder) {
 
 TEST_F(DeviceCommandsTest, LinFsmReportsOnlyTheOutcomeOfItsClose) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR);
-    EXPECT_TRUE(controller().restartLinFsm(true));
+    EXPECT_TRUE(controller().restartLinFsm());
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
 
     d2xx_double::failCall(Function::close, FT_IO_ERROR);
-    EXPECT_FALSE(controller().restartLinFsm(true));
+    EXPECT_FALSE(controller().restartLinFsm());
     EXPECT_EQ(log.lines().back(), kNotDisconnected);
 
-    // On the caller's link: no connect line, and the link is closed here.
-    ASSERT_EQ(controller().openLink(), ZYN_OK);
-    log.clear();
-    EXPECT_TRUE(controller().restartLinFsm(false));
+    // On the caller's session: no connect line of its own, the link closed
+    // here and not again when the caller's session goes.
+    {
+        vantrel::ModuleSession callers(controller());
+        ASSERT_TRUE(callers.linkOpen());
+        log.clear();
+        EXPECT_TRUE(controller().restartLinFsm(callers));
+    }
     EXPECT_EQ(log.lines().size(), 5U);
     EXPECT_EQ(log.lines().front(), writeLine(0x800244, 2, 0));
     EXPECT_EQ(log.lines().back(), kDisconnected);
