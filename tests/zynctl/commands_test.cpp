@@ -155,7 +155,9 @@ TEST_F(Commands, AFailedReadSaysWhy) {
     stack.control(R"({"cmd":"wrong-tag","byte":17})");
     const ProgramRun run = stack.zynctl({"explain", "--format", "json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Json::parse(run.out)["source"]["failedReads"], 1);
+    const Json explained = Json::parse(run.out);
+    EXPECT_EQ(explained["source"]["failedReads"], 1);
+    EXPECT_EQ(explained["notes"][0], "1 read failed; that register shows as unknown");
     EXPECT_EQ(run.err.rfind("zynctl: reading ", 0), 0u) << run.err;
     EXPECT_TRUE(contains(run.err, "[0] failed: reply byte with a wrong sequence tag\n")) << run.err;
 }

@@ -51,8 +51,10 @@ Json explainModule(const ModuleReading& reading) {
     explanation["source"] = Json{{"kind", "module"}, {"failedReads", reading.failedReads}};
     explanation["notes"] = Json::array();
     if (reading.failedReads != 0) {
+        const bool one = reading.failedReads == 1;
         explanation["notes"].push_back(std::to_string(reading.failedReads) +
-                                       " reads failed; those registers show as unknown");
+                                       (one ? " read failed; that register shows as unknown"
+                                            : " reads failed; those registers show as unknown"));
     }
     explanation["can"] = canProgrammed(reading.image) ? decodeCan(reading.image) : Json();
     explanation["lin"] = linProgrammed(reading.image) ? decodeLin(reading.image) : Json();
