@@ -50,7 +50,6 @@ std::string callNumberProblem(const std::string& text) {
     return {};
 }
 
-// start and stop: the CAN machine, or with --lin the LIN one.
 zynctl::TriggerMachine machineNamed(bool lin) {
     return lin ? zynctl::TriggerMachine::lin : zynctl::TriggerMachine::can;
 }
@@ -108,16 +107,13 @@ struct Command {
     std::function<int()> run;
 };
 
-}  // namespace
+// The checks every command's options share.
+struct Checks {
+    CLI::Validator callNumber{callNumberProblem, "N"};
+    CLI::Validator fileName{fileNameProblem, "FILE"};
+};
 
-int main(int argc, char** argv) {
-    CLI::App app{kDescription, "zynctl"};
-    app.set_version_flag("--version", "zynctl " ZYN_VERSION);
-    app.require_subcommand(1);
-    const CLI::Validator callNumber(callNumberProblem, "N");
-    const CLI::Validator fileName(fileNameProblem, "FILE");
-
-    zynctl::ExplainOptions explainOptions;
+Command addExplain(CLI::App& app, const Checks& checks, zynctl::ExplainOptions& options) {
     auto* explain = app.add_subcommand(
         "explain",
         "Read the trigger registers back (only reads, never writes) and explain the CAN and LIN "
@@ -126,75 +122,110 @@ int main(int argc, char** argv) {
         "and value; comparators no evaluator refers to are listed as left over.");
     auto* logOption =
         explain
-            ->add_option("--log", explainOptions.logFile,
+            ->add_option("--log", options.logFile,
                          "Explain from a Vantrel.log instead of the module: replay the register "
                          "writes of one native-method call (calls begin at an \"Entering \" or a "
                          "connect line; 'zynctl calls' lists them). A log cannot show the bus "
                          "clocking the driver writes.")
             ->type_name("FILE")
-            ->check(fileName);
+            ->check(checks.fileName);
     explain
-        ->add_option("--call", explainOptions.call,
+        ->add_option("--call", options.call,
                      "With --log: the call to explain, numbered from 1 in file order "
                      "(default: the last call of a trigger method)")
         ->type_name("N")
-        ->check(callNumber)
+        ->check(checks.callNumber)
         ->needs(logOption);
     explain
-        ->add_option("--format", explainOptions.format,
+        ->add_option("--format", options.format,
                      "text (default); json, a stable structure: source, notes, and can and lin (null "
                      "when absent), each with bus, running, states, phrases (conditions, actions, "
                      "nextState), unmapped, leftovers and unknown; or dot, a Graphviz graph")
         ->check(CLI::IsMember({"text", "json", "dot"}));
     explain
-        ->add_option("--svg", explainOptions.svgFile,
+        ->add_option("--svg", options.svgFile,
                      "Also draw the program as SVG into FILE with Graphviz (Debian package graphviz)")
         ->type_name("FILE")
-        ->check(fileName);
-    explain->add_flag("--all-slots", explainOptions.allSlots,
+        ->check(checks.fileName);
+    explain->add_flag("--all-slots", options.allSlots,
                       "In the picture, also draw the phrase slots no program filled (no condition, no "
                       "action, staying in their state)");
+    return {explain, [&options] { return zynctl::explain(options, std::cout, std::cerr); }};
+}
 
-    std::string callsLog;
+Command addCalls(CLI::App& app, const Checks& checks, std::string& logFile) {
     auto* calls = app.add_subcommand(
         "calls", "List the native-method calls a Vantrel.log records, one a line: its number for "
                  "'explain --call N', its first line, the method, its result, the trigger program it wrote");
-    calls->add_option("--log", callsLog, "The Vantrel.log")->type_name("FILE")->required()->check(fileName);
+    calls->add_option("--log", logFile, "The Vantrel.log")->type_name("FILE")->required()->check(checks.fileName);
+    return {calls, [&logFile] { return zynctl::listCalls(logFile, std::cout, std::cerr); }};
+}
 
-    zynctl::ReportOptions reportOptions;
+Command addReport(CLI::App& app, const Checks& checks, zynctl::ReportOptions& options) {
     auto* report = app.add_subcommand(
         "report",
         "Turn a Vantrel.log into one self-contained HTML page: every call with its result and driver "
         "statuses, and each trigger program explained and drawn (by Graphviz, when installed)");
-    report->add_option("--log", reportOptions.logFile, "The log to read")->type_name("FILE")->required()->check(fileName);
-    report->add_option("-o,--output", reportOptions.pageFile, "The page to write (replaced only when complete)")
+    report->add_option("--log", options.logFile, "The log to read")
+        ->type_name("FILE")
+        ->required()
+        ->check(checks.fileName);
+    report->add_option("-o,--output", options.pageFile, "The page to write (replaced only when complete)")
         ->type_name("PAGE.html")
         ->required()
-        ->check(fileName);
+        ->check(checks.fileName);
+    return {report, [&options] { return zynctl::writeReport(options, std::cout, std::cerr); }};
+}
 
+Command addInfo(CLI::App& app) {
     auto* info = app.add_subcommand("info", "Show the module's serial number, revisions, timers and counters");
+    return {info, [] { return zynctl::showInfo(std::cout, std::cerr); }};
+}
 
-    std::uint32_t bitRate = 0;
+Command addClocking(CLI::App& app, std::uint32_t& bitRate) {
     auto* clocking = app.add_subcommand(
         "clocking", "Set up the CAN bus clocking for RATE bit/s; print the actual rate and quanta per bit");
     clocking->add_option("RATE", bitRate, "Requested bit rate in bit/s (the driver clamps it to 1000..1000000)")
         ->required();
+    return {clocking, [&bitRate] { return zynctl::setUpClocking(bitRate, std::cout, std::cerr); }};
+}
 
-    bool startLin = false;
+// start and stop: the CAN machine, or with --lin the LIN one.
+Command addStart(CLI::App& app, bool& lin) {
     auto* start = app.add_subcommand("start", "Start (restart) the CAN trigger state machine, or with --lin the LIN one");
-    start->add_flag("--lin", startLin, "The LIN trigger state machine");
-    bool stopLin = false;
-    auto* stop = app.add_subcommand("stop", "Stop the CAN trigger state machine, or with --lin the LIN one");
-    stop->add_flag("--lin", stopLin, "The LIN trigger state machine");
+    start->add_flag("--lin", lin, "The LIN trigger state machine");
+    return {start, [&lin] { return zynctl::startMachine(machineNamed(lin), std::cout, std::cerr); }};
+}
 
+Command addStop(CLI::App& app, bool& lin) {
+    auto* stop = app.add_subcommand("stop", "Stop the CAN trigger state machine, or with --lin the LIN one");
+    stop->add_flag("--lin", lin, "The LIN trigger state machine");
+    return {stop, [&lin] { return zynctl::stopMachine(machineNamed(lin), std::cout, std::cerr); }};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "zynctl"};
+    app.set_version_flag("--version", "zynctl " ZYN_VERSION);
+    app.require_subcommand(1);
+    const Checks checks;
+
+    // What the command line fills in; the commands read it once it is parsed.
+    zynctl::ExplainOptions explainOptions;
+    std::string callsLog;
+    zynctl::ReportOptions reportOptions;
+    std::uint32_t bitRate = 0;
+    bool startLin = false;
+    bool stopLin = false;
     const std::vector<Command> commands{
-        {explain, [&] { return zynctl::explain(explainOptions, std::cout, std::cerr); }},
-        {calls, [&] { return zynctl::listCalls(callsLog, std::cout, std::cerr); }},
-        {report, [&] { return zynctl::writeReport(reportOptions, std::cout, std::cerr); }},
-        {info, [] { return zynctl::showInfo(std::cout, std::cerr); }},
-        {clocking, [&] { return zynctl::setUpClocking(bitRate, std::cout, std::cerr); }},
-        {start, [&] { return zynctl::startMachine(machineNamed(startLin), std::cout, std::cerr); }},
-        {stop, [&] { return zynctl::stopMachine(machineNamed(stopLin), std::cout, std::cerr); }},
+        addExplain(app, checks, explainOptions),
+        addCalls(app, checks, callsLog),
+        addReport(app, checks, reportOptions),
+        addInfo(app),
+        addClocking(app, bitRate),
+        addStart(app, startLin),
+        addStop(app, stopLin),
     };
 
     try {
