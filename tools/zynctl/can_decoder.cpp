@@ -14,8 +14,10 @@ namespace {
 
 namespace program = module_map::program;
 
-constexpr std::uint64_t kEnableBit6 = program::kEnable6BitEvaluator;  // frame-type and DLC evaluators
-constexpr std::uint64_t kEnableBit4 = program::kEnable4BitEvaluator;  // event-type and error-information evaluators
+// The frame-type and DLC evaluators, and the event-type and
+// error-information evaluators.
+constexpr std::uint64_t kEnableBit6 = program::kEnable6BitEvaluator;
+constexpr std::uint64_t kEnableBit4 = program::kEnable4BitEvaluator;
 constexpr std::uint64_t kEventTypeMask = module_map::condition::kEventTypeMask;
 constexpr std::uint64_t kCanOperator = program::kPhraseOperator;
 constexpr std::uint64_t kFireTriggerOutput = program::kTriggerOutFire;
@@ -81,7 +83,8 @@ constexpr std::array<TimerCounterRow, 4> kTimerCounters{{
     {"TPEvalCanCounter0", "TRGEValueCanCounter0", "TRLEValueCanCounter0", "counter", 0},
     {"TPEvalCanCounter1", "TRGEValueCanCounter1", "TRLEValueCanCounter1", "counter", 1},
 }};
-constexpr std::uint32_t kFirstTimerCounterPhrase = program::kFirstTimerCounterPhrase;  // phrase p uses comparator p - 2
+// Phrase p uses comparator p - 2.
+constexpr std::uint32_t kFirstTimerCounterPhrase = program::kFirstTimerCounterPhrase;
 
 class CanDecoder {
 public:
@@ -502,7 +505,7 @@ private:
         const auto stop = fields_("TPCanActionStopFsm", p);
         if (triggerOut && stop) {
             if (*triggerOut == kFireTriggerOutput && *stop == program::kStopMachine) {
-                list.push_back(Json{{"action", "fire and stop"}, {"code", 0}});
+                list.push_back(Json{{"action", "fire and stop"}, {"code", module_map::action::kFireAndStop}});
             } else if (*triggerOut == kFireTriggerOutput) {
                 list.push_back(Json{{"action", "fire"}});
             } else if (*triggerOut != 0) {
@@ -518,8 +521,9 @@ private:
             if (!value || *value == 0) {
                 continue;
             }
+            using module_map::action::ActionCode;
             const auto& codes = module_map::action::kActionCodes;
-            const auto row = std::find_if(codes.begin(), codes.end(), [&](const module_map::action::ActionCode& candidate) {
+            const auto row = std::find_if(codes.begin(), codes.end(), [&](const ActionCode& candidate) {
                 return candidate.target.address == action.target.address && candidate.value == *value;
             });
             if (row == codes.end()) {
