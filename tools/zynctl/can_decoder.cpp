@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module_map/action_codes.h"
+#include "module_map/condition_codes.h"
 #include "module_map/trigger_program.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/program_decoder.h"
@@ -13,28 +14,39 @@ namespace {
 
 namespace program = module_map::program;
 
-constexpr std::uint64_t kEnableBit6 = program::kEnable6BitEvaluator;  // frame-type and DLC evaluators
-constexpr std::uint64_t kEnableBit4 = program::kEnable4BitEvaluator;  // event-type and error-information evaluators
-constexpr std::uint64_t kEventTypeMask = 4;
+// The frame-type and DLC evaluators, and the event-type and
+// error-information evaluators.
+constexpr std::uint64_t kEnableBit6 = program::kEnable6BitEvaluator;
+constexpr std::uint64_t kEnableBit4 = program::kEnable4BitEvaluator;
+constexpr std::uint64_t kEventTypeMask = module_map::condition::kEventTypeMask;
 constexpr std::uint64_t kCanOperator = program::kPhraseOperator;
 constexpr std::uint64_t kFireTriggerOutput = program::kTriggerOutFire;
 constexpr std::uint64_t kEmptySlot = 31;  // -1 in five bits: a Logical program without conditions
-constexpr int kStandardIdShift = 18;
+constexpr unsigned kStandardIdShift = module_map::condition::kStandardIdentifierShift;
 constexpr std::uint64_t kStandardIdBits = 0x7FF;
 
 struct FrameTypeRow {
-    std::uint64_t mask;
     int code;  // 0: the mask bit the programs write directly (kind 13)
     const char* name;
     bool standard;
 };
 constexpr std::array<FrameTypeRow, 5> kFrameTypes{{
-    {2, 0, "frame-type bit 1 (kind 13)", false},
-    {4, 1, "standard frame", true},
-    {8, 2, "extended frame", false},
-    {16, 3, "frame type 3 (kind 6, standard)", true},
-    {32, 4, "frame type 4 (kind 6, extended)", false},
+    {0, "frame-type bit 1 (kind 13)", false},
+    {1, "standard frame", true},
+    {2, "extended frame", false},
+    {3, "frame type 3 (kind 6, standard)", true},
+    {4, "frame type 4 (kind 6, extended)", false},
 }};
+
+// The frame-type comparator's mask for a row of kFrameTypes.
+constexpr std::uint64_t frameTypeMask(int code) {
+    for (const module_map::condition::FrameTypeMask& row : module_map::condition::kFrameTypeMasks) {
+        if (row.code == code) {
+            return static_cast<std::uint64_t>(row.mask);
+        }
+    }
+    return module_map::condition::kFrameTypeFlag1Mask;
+}
 
 // Error-information mask bit of the Normal program's kinds 7 to 12.
 struct ErrorConditionRow {
@@ -71,7 +83,8 @@ constexpr std::array<TimerCounterRow, 4> kTimerCounters{{
     {"TPEvalCanCounter0", "TRGEValueCanCounter0", "TRLEValueCanCounter0", "counter", 0},
     {"TPEvalCanCounter1", "TRGEValueCanCounter1", "TRLEValueCanCounter1", "counter", 1},
 }};
-constexpr std::uint32_t kFirstTimerCounterPhrase = program::kFirstTimerCounterPhrase;  // phrase p uses comparator p - 2
+// Phrase p uses comparator p - 2.
+constexpr std::uint32_t kFirstTimerCounterPhrase = program::kFirstTimerCounterPhrase;
 
 class CanDecoder {
 public:
@@ -100,8 +113,13 @@ private:
         Json bus;
         const auto code = fields_("BusProtocolControl", 0);
         Json protocol;
-        if (code && *code >= 4 && *code <= 12 && *code % 4 == 0) {
-            protocol = *code / 4;
+        const auto& selections = module_map::condition::kBusProtocolCodes;
+        const auto selection = std::find_if(selections.begin(), selections.end(),
+                                            [&](const module_map::condition::BusProtocolCode& row) {
+                                                return code && row.code == *code;
+                                            });
+        if (selection != selections.end()) {
+            protocol = selection->busProtocol;
         } else if (code) {
             fields_.unmapped("BusProtocolControl", 0, *code,
                              "the bus setup writes 4, 8 or 12 for busProtocol 1 to 3 (31 is the -1 "
@@ -289,7 +307,7 @@ private:
             return false;
         }
         for (const FrameTypeRow& row : kFrameTypes) {
-            if (row.mask == *mask) {
+            if (frameTypeMask(row.code) == *mask) {
                 conditions.push_back(Json{{"type", "frameType"},
                                           {"frameType", row.name},
                                           {"code", row.code == 0 ? Json() : Json(row.code)},
@@ -303,14 +321,13 @@ private:
     }
 
     void identifier(std::uint32_t p, bool standard, Json& conditions) {
-        constexpr std::uint64_t kComparatorBits = 0xF;
-        constexpr int kOperatorShift = 4;
+        constexpr std::uint64_t kComparatorBits = module_map::condition::kIdComparatorBits;
         constexpr std::uint64_t kAllSet = 0x7F;
         const auto evaluator = fields_("TPEvalCanFrameIdMR", p);
         if (!evaluator || *evaluator == 0) {
             return;
         }
-        const auto op = operatorOfCode((*evaluator >> kOperatorShift) * 4);
+        const auto op = idEvaluatorOperator(*evaluator);
         if ((*evaluator & kComparatorBits) != p || !op) {
             fields_.unmapped("TPEvalCanFrameIdMR", p, *evaluator,
                              *evaluator == kAllSet
@@ -349,14 +366,13 @@ private:
     }
 
     void data(std::uint32_t p, Json& conditions) {
-        constexpr std::uint64_t kComparatorBits = 0x3;
-        constexpr int kOperatorShift = 2;
+        constexpr std::uint64_t kComparatorBits = module_map::condition::kDataComparatorBits;
         const auto evaluator = fields_("TPEvalCanFrameDataMR", p);
         if (!evaluator || *evaluator == 0) {
             return;
         }
         const auto comparator = static_cast<std::uint32_t>(*evaluator & kComparatorBits);
-        const auto op = operatorOfCode((*evaluator >> kOperatorShift) * 4);
+        const auto op = dataEvaluatorOperator(*evaluator);
         if (!op || comparator > p) {
             fields_.unmapped("TPEvalCanFrameDataMR", p, *evaluator,
                              !op ? "the programs write an operand code ORed with the comparator"
@@ -373,7 +389,6 @@ private:
     }
 
     void dlc(std::uint32_t p, Json& conditions) {
-        constexpr int kDlcBits = 9;
         const auto evaluator = fields_("TPEvalCanFrameDlcMR", p);
         if (!evaluator || *evaluator == 0) {
             return;
@@ -390,7 +405,7 @@ private:
             return;
         }
         Json dlcs = Json::array();
-        for (int code = 0; code < kDlcBits; ++code) {
+        for (int code = 0; code <= module_map::condition::kMaxDataLengthCode; ++code) {
             if ((*mask >> code) & 1U) {
                 dlcs.push_back(code);
             }
@@ -450,14 +465,13 @@ private:
     }
 
     void timerCounter(std::uint32_t p, const TimerCounterRow& row, Json& conditions) {
-        constexpr std::uint64_t kComparatorBits = 0x3;
-        constexpr int kOperatorShift = 2;
+        constexpr std::uint64_t kComparatorBits = module_map::condition::kDataComparatorBits;
         const auto evaluator = fields_(row.evaluator, p);
         if (!evaluator || *evaluator == 0) {
             return;
         }
         const auto comparator = static_cast<std::uint32_t>(*evaluator & kComparatorBits);
-        const auto op = operatorOfCode((*evaluator >> kOperatorShift) * 4);
+        const auto op = dataEvaluatorOperator(*evaluator);
         if (p < kFirstTimerCounterPhrase || comparator != p - kFirstTimerCounterPhrase || !op) {
             fields_.unmapped(row.evaluator, p, *evaluator,
                              "the Advanced program writes an operand code ORed with comparator " +
@@ -491,7 +505,7 @@ private:
         const auto stop = fields_("TPCanActionStopFsm", p);
         if (triggerOut && stop) {
             if (*triggerOut == kFireTriggerOutput && *stop == program::kStopMachine) {
-                list.push_back(Json{{"action", "fire and stop"}, {"code", 0}});
+                list.push_back(Json{{"action", "fire and stop"}, {"code", module_map::action::kFireAndStop}});
             } else if (*triggerOut == kFireTriggerOutput) {
                 list.push_back(Json{{"action", "fire"}});
             } else if (*triggerOut != 0) {
@@ -507,8 +521,9 @@ private:
             if (!value || *value == 0) {
                 continue;
             }
+            using module_map::action::ActionCode;
             const auto& codes = module_map::action::kActionCodes;
-            const auto row = std::find_if(codes.begin(), codes.end(), [&](const module_map::action::ActionCode& candidate) {
+            const auto row = std::find_if(codes.begin(), codes.end(), [&](const ActionCode& candidate) {
                 return candidate.target.address == action.target.address && candidate.value == *value;
             });
             if (row == codes.end()) {

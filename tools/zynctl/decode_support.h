@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "module_map/condition_codes.h"
 #include "module_map/field.h"
 #include "module_map/operator_codes.h"
 #include "tools/zynctl/register_image.h"
@@ -61,6 +62,17 @@ private:
 // Operator types 1..6 by operand code; 7 and 8 are the range forms of 1 and
 // 2 and share their codes, so only the bounds tell them apart.
 using module_map::operatorOfCode;
+
+// The operator type an identifier evaluator holds (its code shifted above
+// the comparator bits), and the same for the data, timer and counter
+// evaluators (code ORed with the comparator).
+constexpr std::optional<int> idEvaluatorOperator(std::uint64_t evaluator) {
+    return operatorOfCode((evaluator & ~std::uint64_t{module_map::condition::kIdComparatorBits}) >>
+                          module_map::condition::kIdCodeShift);
+}
+constexpr std::optional<int> dataEvaluatorOperator(std::uint64_t evaluator) {
+    return operatorOfCode(evaluator & ~std::uint64_t{module_map::condition::kDataComparatorBits});
+}
 
 // Operator 1 or 2 whose bounds differ was written as its range form 7 or 8.
 int withRangeForm(int op, bool boundsDiffer);

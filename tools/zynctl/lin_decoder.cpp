@@ -111,13 +111,12 @@ private:
     }
 
     void identifier(Json& conditions) {
-        constexpr int kOperatorShift = 4;
-        constexpr std::uint64_t kComparatorBits = 0xF;
+        constexpr std::uint64_t kComparatorBits = module_map::condition::kIdComparatorBits;
         const auto evaluator = frameEvaluator("TPEvalLinFrameIdMR");
         if (!evaluator) {
             return;
         }
-        const auto op = operatorOfCode((*evaluator >> kOperatorShift) * 4);
+        const auto op = idEvaluatorOperator(*evaluator);
         if ((*evaluator & kComparatorBits) != 0 || !op) {
             fields_.unmapped("TPEvalLinFrameIdMR", 0, *evaluator,
                              "the LIN program writes an operand code shifted by 2, comparator 0");
@@ -138,13 +137,12 @@ private:
     }
 
     void data(Json& conditions) {
-        constexpr int kOperatorShift = 2;
-        constexpr std::uint64_t kComparatorBits = 0x3;
+        constexpr std::uint64_t kComparatorBits = module_map::condition::kDataComparatorBits;
         const auto evaluator = frameEvaluator("TPEvalLinFrameDataMR");
         if (!evaluator) {
             return;
         }
-        const auto op = operatorOfCode((*evaluator >> kOperatorShift) * 4);
+        const auto op = dataEvaluatorOperator(*evaluator);
         if ((*evaluator & kComparatorBits) != 0 || !op) {
             fields_.unmapped("TPEvalLinFrameDataMR", 0, *evaluator,
                              "the LIN program writes an operand code, comparator 0");

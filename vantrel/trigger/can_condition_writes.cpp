@@ -1,5 +1,6 @@
 #include "vantrel/trigger/can_condition_writes.h"
 
+#include "module_map/condition_codes.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/trigger_program.h"
@@ -9,8 +10,8 @@ namespace {
 
 // "TRMaskCanEventTypeMR" selects the event watched.
 constexpr std::int32_t kEventTypeComparator = 0;
-constexpr std::int32_t kEventTypeMask = 4;
-constexpr std::int32_t kFrameTypeFlag1Mask = 2;
+constexpr std::int32_t kEventTypeMask = module_map::condition::kEventTypeMask;
+constexpr std::int32_t kFrameTypeFlag1Mask = module_map::condition::kFrameTypeFlag1Mask;
 
 // "TRMaskCanEventTypeMR" comparator 0, which every event condition shares,
 // and the event evaluator of the phrase.

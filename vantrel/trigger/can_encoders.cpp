@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "module_map/condition_codes.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/can_condition_kinds.h"
@@ -14,20 +15,11 @@
 namespace vantrel {
 namespace {
 
-// "TRMaskCanFrameTypeMR" has one bit per frame-type code: 1..4 set bits 2..5.
-struct FrameTypeMask {
-    std::int32_t code;
-    std::int32_t mask;
-};
-constexpr std::array<FrameTypeMask, 4> kFrameTypeMasks{{{1, 4}, {2, 8}, {3, 16}, {4, 32}}};
-
-// An 11-bit standard identifier sits in the top bits of the 29-bit comparator.
-constexpr unsigned kStandardIdentifierShift = 18;
-
-// "TRMaskCanFrameDlcMR" has one bit per data length code 0..8; anything else
-// selects the bit just above the register, which no frame matches.
-constexpr std::int32_t kMaxDataLengthCode = 8;
-constexpr std::int32_t kOutOfRangeDlcBit = 9;
+using module_map::condition::FrameTypeMask;
+using module_map::condition::kFrameTypeMasks;
+using module_map::condition::kMaxDataLengthCode;
+using module_map::condition::kOutOfRangeDlcBit;
+using module_map::condition::kStandardIdentifierShift;
 
 std::int32_t shiftedStandardIdentifier(std::int32_t identifier) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(identifier)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "module_map/condition_codes.h"
 #include "module_map/operator_codes.h"
 
 namespace vantrel {
@@ -9,14 +10,8 @@ namespace {
 
 // The identifier evaluator holds the operator field two bits higher than the
 // data evaluator, above a 4-bit comparator index.
-constexpr int kIdOperatorShift = 2;
+constexpr unsigned kIdOperatorShift = module_map::condition::kIdCodeShift;
 
-struct BusProtocolRow {
-    std::int32_t busProtocol;
-    std::int32_t code;
-};
-
-constexpr std::array<BusProtocolRow, 3> kBusProtocols{{{1, 4}, {2, 8}, {3, 12}}};
 constexpr std::int32_t kUnknownBusProtocol = -1;
 
 }  // namespace
@@ -74,9 +69,9 @@ DataBounds dataBounds(std::int32_t op, DataWords value1, DataWords value2) {
 }
 
 std::int32_t busProtocolCode(std::int32_t busProtocol) {
-    for (const BusProtocolRow& row : kBusProtocols) {
+    for (const module_map::condition::BusProtocolCode& row : module_map::condition::kBusProtocolCodes) {
         if (row.busProtocol == busProtocol) {
-            return row.code;
+            return static_cast<std::int32_t>(row.code);
         }
     }
     return kUnknownBusProtocol;

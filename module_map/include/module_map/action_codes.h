@@ -41,7 +41,8 @@ constexpr bool codesAscend() {
     }
     return kActionCodes.front().code > kFireAndStop;
 }
-static_assert(codesAscend(), "the action codes are listed in code order, which gives the smaller code precedence");
+// The order gives the smaller code precedence.
+static_assert(codesAscend(), "the action codes are not listed in code order");
 
 // The timer and counter action registers, in the order the program writes
 // them; each is 0 when no code of the phrase names it.

@@ -1,11 +1,12 @@
 // The whole description of the module: the named registers and the fields
 // written by address share one address space and never overlap. Beside
-// them, the trigger program's sizes and the operator and action codes.
+// them, the trigger program's sizes and the codes the host writes into it.
 #pragma once
 
 #include <cstddef>
 
 #include "module_map/action_codes.h"
+#include "module_map/condition_codes.h"
 #include "module_map/fields.h"
 #include "module_map/instances.h"
 #include "module_map/operator_codes.h"
