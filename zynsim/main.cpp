@@ -122,47 +122,80 @@ int serve(const std::string& socketPath, const std::string& controlPath, const s
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{kDescription, "zynsim"};
-    app.set_version_flag("--version", "zynsim " ZYN_VERSION);
+// What the command line asks for, and the client commands it names.
+struct Options {
     std::string socketPath;
     std::string controlPath;
     std::string loopbackAddress;
     std::vector<std::string> sends;
     bool pretty = false;
     bool sendPretty = false;
+    CLI::App* requests = nullptr;
+    CLI::App* watch = nullptr;
+};
+
+void defineCommandLine(CLI::App& app, Options& options) {
+    app.set_version_flag("--version", "zynsim " ZYN_VERSION);
     auto* socketOption =
-        app.add_option("--socket", socketPath, "Serve mode: the module's socket, which the D2XX stand-in connects to")
+        app.add_option("--socket", options.socketPath,
+                       "Serve mode: the module's socket, which the D2XX stand-in connects to")
             ->type_name("PATH");
     auto* controlOption =
-        app.add_option("--control", controlPath,
+        app.add_option("--control", options.controlPath,
                        "The control socket: served beside --socket, or the one the client mode talks to")
             ->type_name("PATH");
-    app.add_option("--listen", loopbackAddress,
+    app.add_option("--listen", options.loopbackAddress,
                    "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
                    "free one), for a D2XX stand-in that has no Unix-domain sockets")
         ->type_name("127.0.0.1:PORT")
         ->needs(socketOption);
-    auto* sendOption = app.add_option("--send", sends,
+    auto* sendOption = app.add_option("--send", options.sends,
                                       "Client mode: send this JSON request to --control and print the response "
                                       "line; give it again for more requests, answered in order")
                            ->type_name("JSON")
                            ->needs(controlOption)
                            ->excludes(socketOption);
-    app.add_flag("--pretty", sendPretty, "With --send: print each response as indented JSON")->needs(sendOption);
-    auto* requests = app.add_subcommand("requests", "Client mode: print the requests the module received");
-    requests->add_flag("--pretty", pretty,
-                       "One request a line: time since power-on, W/R, address, bit count, value, register");
-    auto* watch = app.add_subcommand("watch", "Client mode: print each request as it arrives, until Ctrl-C");
-    for (auto* command : {requests, watch}) {
+    app.add_flag("--pretty", options.sendPretty, "With --send: print each response as indented JSON")
+        ->needs(sendOption);
+    options.requests = app.add_subcommand("requests", "Client mode: print the requests the module received");
+    options.requests->add_flag("--pretty", options.pretty,
+                               "One request a line: time since power-on, W/R, address, bit count, value, register");
+    options.watch = app.add_subcommand("watch", "Client mode: print each request as it arrives, until Ctrl-C");
+    for (auto* command : {options.requests, options.watch}) {
         command->needs(controlOption);
         command->excludes(socketOption);
         command->excludes(sendOption);
     }
     app.require_subcommand(0, 1);
     app.footer(std::string(zynsim::kControlCommandsHelp));
+}
+
+// Client mode, or else serve mode.
+int run(const Options& options) {
+    if (options.requests->parsed()) {
+        return zynsim::printRequests(options.controlPath, options.pretty, std::cout, std::cerr);
+    }
+    if (options.watch->parsed()) {
+        return zynsim::watchRequests(options.controlPath, std::cout, std::cerr);
+    }
+    if (!options.sends.empty()) {
+        return zynsim::sendControlRequests(options.controlPath, options.sends, std::cout, std::cerr,
+                                           options.sendPretty);
+    }
+    if (options.socketPath.empty()) {
+        std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
+                  << "requests or watch\nRun 'zynsim --help' for more information.\n";
+        return kUsageError;
+    }
+    return serve(options.socketPath, options.controlPath, options.loopbackAddress);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "zynsim"};
+    Options options;
+    defineCommandLine(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -170,20 +203,5 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return usageError(app, error);
     }
-
-    if (requests->parsed()) {
-        return zynsim::printRequests(controlPath, pretty, std::cout, std::cerr);
-    }
-    if (watch->parsed()) {
-        return zynsim::watchRequests(controlPath, std::cout, std::cerr);
-    }
-    if (!sends.empty()) {
-        return zynsim::sendControlRequests(controlPath, sends, std::cout, std::cerr, sendPretty);
-    }
-    if (socketPath.empty()) {
-        std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
-                  << "requests or watch\nRun 'zynsim --help' for more information.\n";
-        return kUsageError;
-    }
-    return serve(socketPath, controlPath, loopbackAddress);
+    return run(options);
 }
