@@ -105,82 +105,98 @@ void SimServer::clearLinkFaults() {
     refuseConnections(false);
 }
 
+// What one round of the loop watches: the descriptors in a fixed order
+// (signals first, then whichever of the others are open) and where each lies.
+struct SimServer::Watched {
+    std::vector<pollfd> fds;
+    std::optional<std::size_t> clientAt, listenAt, loopbackAt, controlAt;
+    std::size_t firstGreetingPeer = 0;
+    std::size_t firstControlClient = 0;
+};
+
+SimServer::Watched SimServer::watched(bool acceptingNow) const {
+    Watched w;
+    w.fds.push_back(watch(signals_.fd(), false));
+    const auto add = [&w](std::optional<std::size_t>& at, int fd, bool wantWrite) {
+        at = w.fds.size();
+        w.fds.push_back(watch(fd, wantWrite));
+    };
+    if (client_) {
+        add(w.clientAt, client_->fd(), client_->hasPending());
+    }
+    if (acceptingNow && moduleSocket_.listening()) {
+        add(w.listenAt, moduleSocket_.fd(), false);
+    }
+    if (acceptingNow && loopbackSocket_ && loopbackSocket_->listening()) {
+        add(w.loopbackAt, loopbackSocket_->fd(), false);
+    }
+    if (acceptingNow && controlSocket_) {
+        add(w.controlAt, controlSocket_->fd(), false);
+    }
+    w.firstGreetingPeer = w.fds.size();
+    for (const GreetingPeer& peer : greetingPeers_) {
+        w.fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
+    }
+    w.firstControlClient = w.fds.size();
+    for (const ControlClient& control : controlClients_) {
+        // A client whose long answer is being written is not read from
+        // meanwhile, so its next requests wait in the socket.
+        const bool streaming = control.streaming.has_value();
+        w.fds.push_back(pollfd{control.connection.fd(),
+                               static_cast<short>((streaming ? 0 : POLLIN) |
+                                                  (streaming || control.connection.hasPending() ? POLLOUT : 0)),
+                               0});
+    }
+    return w;
+}
+
+void SimServer::serveReady(const Watched& w) {
+    const auto ready = [&w](const std::optional<std::size_t>& at) { return at && w.fds[*at].revents != 0; };
+    if (ready(w.clientAt)) {
+        serveClient(w.fds[*w.clientAt].revents);
+    }
+    std::size_t peerAt = w.firstGreetingPeer;
+    for (GreetingPeer& peer : greetingPeers_) {
+        if (w.fds[peerAt].revents != 0) {
+            serveGreetingPeer(peer, w.fds[peerAt].revents);
+        }
+        ++peerAt;
+    }
+    greetingPeers_.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
+    closeLateGreetingPeers();
+    if (ready(w.listenAt)) {
+        acceptClient(moduleSocket_.accept(), false);
+    }
+    if (ready(w.loopbackAt)) {
+        acceptClient(loopbackSocket_->accept(), true);
+    }
+    std::size_t at = w.firstControlClient;
+    for (ControlClient& control : controlClients_) {
+        if (at < w.fds.size() && w.fds[at].revents != 0) {
+            serveControlClient(control, w.fds[at].revents);
+        }
+        ++at;
+    }
+    controlClients_.remove_if([](const ControlClient& control) { return !control.connection.open(); });
+    if (ready(w.controlAt)) {
+        acceptControlClient();
+    }
+}
+
 void SimServer::run() {
     for (;;) {
-        // The order of the watched descriptors: signals, then whichever of
-        // the others are open, noted by index.
-        std::vector<pollfd> fds{watch(signals_.fd(), false)};
-        std::optional<std::size_t> listenAt, loopbackAt, clientAt, controlAt;
-        if (client_) {
-            clientAt = fds.size();
-            fds.push_back(watch(client_->fd(), client_->hasPending()));
-        }
         const bool acceptingNow = accepting();
-        if (acceptingNow && moduleSocket_.listening()) {
-            listenAt = fds.size();
-            fds.push_back(watch(moduleSocket_.fd(), false));
-        }
-        if (acceptingNow && loopbackSocket_ && loopbackSocket_->listening()) {
-            loopbackAt = fds.size();
-            fds.push_back(watch(loopbackSocket_->fd(), false));
-        }
-        if (acceptingNow && controlSocket_) {
-            controlAt = fds.size();
-            fds.push_back(watch(controlSocket_->fd(), false));
-        }
-        const std::size_t firstGreetingPeer = fds.size();
-        for (const GreetingPeer& peer : greetingPeers_) {
-            fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
-        }
-        const std::size_t firstControlClient = fds.size();
-        for (const ControlClient& control : controlClients_) {
-            // A client whose long answer is being written is not read from
-            // meanwhile, so its next requests wait in the socket.
-            const bool streaming = control.streaming.has_value();
-            fds.push_back(pollfd{control.connection.fd(),
-                                 static_cast<short>((streaming ? 0 : POLLIN) |
-                                                    (streaming || control.connection.hasPending() ? POLLOUT : 0)),
-                                 0});
-        }
-
-        if (::poll(fds.data(), fds.size(), pollTimeoutMs(acceptingNow)) < 0) {
+        Watched w = watched(acceptingNow);
+        if (::poll(w.fds.data(), w.fds.size(), pollTimeoutMs(acceptingNow)) < 0) {
             if (errno == EINTR) {
                 continue;
             }
             throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
         }
-        if (fds[0].revents != 0 && signals_.stopRequested()) {
+        if (w.fds[0].revents != 0 && signals_.stopRequested()) {
             return;
         }
-        if (clientAt && fds[*clientAt].revents != 0) {
-            serveClient(fds[*clientAt].revents);
-        }
-        std::size_t peerAt = firstGreetingPeer;
-        for (GreetingPeer& peer : greetingPeers_) {
-            if (fds[peerAt].revents != 0) {
-                serveGreetingPeer(peer, fds[peerAt].revents);
-            }
-            ++peerAt;
-        }
-        greetingPeers_.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
-        closeLateGreetingPeers();
-        if (listenAt && fds[*listenAt].revents != 0) {
-            acceptClient(moduleSocket_.accept(), false);
-        }
-        if (loopbackAt && fds[*loopbackAt].revents != 0) {
-            acceptClient(loopbackSocket_->accept(), true);
-        }
-        std::size_t at = firstControlClient;
-        for (ControlClient& control : controlClients_) {
-            if (at < fds.size() && fds[at].revents != 0) {
-                serveControlClient(control, fds[at].revents);
-            }
-            ++at;
-        }
-        controlClients_.remove_if([](const ControlClient& control) { return !control.connection.open(); });
-        if (controlAt && fds[*controlAt].revents != 0) {
-            acceptControlClient();
-        }
+        serveReady(w);
     }
 }
 

@@ -105,6 +105,9 @@ private:
     void noticeClosedClient();
     void closeLateGreetingPeers();
     int pollTimeoutMs(bool acceptingNow) const;
+    struct Watched;
+    Watched watched(bool acceptingNow) const;
+    void serveReady(const Watched& watched);
     void serveClient(short events);
     // Hands bytes from the client to the model and queues the replies;
     // alive is false once the client has hung up.
