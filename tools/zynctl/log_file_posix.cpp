@@ -7,28 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix_io/unique_fd.h"
 #include "vantrel/log/log_path.h"
 
 namespace zynctl {
 namespace {
 
 constexpr std::size_t kChunk = 65536;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -62,8 +47,8 @@ std::string openFailure(const std::string& path, int error) {
 LogFileText readLogFile(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
     // check below then refuses it.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
+    const posix_io::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
         return {{}, openFailure(path, errno)};
     }
     struct stat status {};
