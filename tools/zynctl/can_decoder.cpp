@@ -1,6 +1,7 @@
 // The CAN trigger program: three states of up to eight phrase slots, six
 // phrases with their evaluators, comparators and actions.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "module_map/action_codes.h"
@@ -8,6 +9,7 @@
 #include "module_map/trigger_program.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/program_decoder.h"
+#include "vantrel/trigger/can_condition_kinds.h"
 
 namespace zynctl {
 namespace {
@@ -48,14 +50,34 @@ constexpr std::uint64_t frameTypeMask(int code) {
     return module_map::condition::kFrameTypeFlag1Mask;
 }
 
-// Error-information mask bit of the Normal program's kinds 7 to 12.
+// Error-information mask bit of the Normal program's kinds 7 to 12, taken
+// from the encoder's own table of condition kinds.
 struct ErrorConditionRow {
     int kind;
     int bit;
 };
-constexpr std::array<ErrorConditionRow, 6> kErrorConditions{{
-    {7, 14}, {8, 3}, {9, 5}, {10, 0}, {11, 2}, {12, 6},
-}};
+constexpr std::size_t kErrorConditionCount = static_cast<std::size_t>(
+    std::ranges::count_if(vantrel::condition_kind_table::kRows,
+                          [](const vantrel::CanConditionKindRow& row) { return row.errorInfoFlag >= 0; }));
+constexpr std::array<ErrorConditionRow, kErrorConditionCount> kErrorConditions = [] {
+    std::array<ErrorConditionRow, kErrorConditionCount> rows{};
+    std::size_t at = 0;
+    for (const vantrel::CanConditionKindRow& row : vantrel::condition_kind_table::kRows) {
+        if (row.errorInfoFlag >= 0) {
+            rows[at++] = {static_cast<int>(row.kind), row.errorInfoFlag};
+        }
+    }
+    return rows;
+}();
+
+// "14, 3, 5, 0, 2, 6": the bits in the order of their kinds.
+std::string errorBitList() {
+    std::string list;
+    for (const ErrorConditionRow& row : kErrorConditions) {
+        list += (list.empty() ? "" : ", ") + std::to_string(row.bit);
+    }
+    return list;
+}
 
 // What the timer and counter action registers act on, in the order the
 // Advanced program writes them.
@@ -459,7 +481,7 @@ private:
         }
         if (rest != 0 || named.empty()) {
             fields_.unmapped("TRMaskCanFrameErrorInfoMR", 0, *mask,
-                             "the Normal program sets one of the bits 14, 3, 5, 0, 2, 6");
+                             "the Normal program sets one of the bits " + errorBitList());
         }
         conditions.push_back(Json{{"type", "errorConditions"}, {"conditions", named}, {"comparator", 0}});
     }
