@@ -120,6 +120,23 @@ TEST_F(Commands, StartAndStopBothMachines) {
     }
 }
 
+// An error-information bit that no condition kind writes beside one that a
+// kind does: the kind is named, the stray bit is said with the bits the
+// programs use.
+TEST_F(Commands, ErrorInformationBitOfNoKindIsNamed) {
+    CanCondition errorFlag14;
+    errorFlag14.kind = 7;
+    ASSERT_TRUE(stack.normal(errorFlag14, BusSettings{}));
+    constexpr std::uint32_t kErrorInfoMask = 0x800B67;  // TRMaskCanFrameErrorInfoMR[0], 16 bits
+    stack.poke(kErrorInfoMask, 16, (1u << 14) | (1u << 1));
+    const Json explanation = explainJson();
+    const Json& side = explanation["can"];
+    EXPECT_EQ(side["phrases"][0]["conditions"][0]["conditions"], Json::parse(R"([{"kind":7,"bit":14}])"));
+    ASSERT_EQ(side["unmapped"].size(), 1u) << side["unmapped"].dump();
+    EXPECT_EQ(side["unmapped"][0]["register"], "TRMaskCanFrameErrorInfoMR");
+    EXPECT_EQ(side["unmapped"][0]["reason"], "the Normal program sets one of the bits 14, 3, 5, 0, 2, 6");
+}
+
 // A CAN program after a LIN one clears the LIN conditions and stop action in
 // its bus setup: what is left is said as such, not taken for a foreign value.
 TEST_F(Commands, LinProgramClearedByALaterCanProgram) {
