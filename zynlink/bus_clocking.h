@@ -37,10 +37,7 @@ inline constexpr std::uint32_t kBracketOpen = 1;
 inline constexpr std::uint32_t kBracketClosed = 0;
 inline constexpr std::uint32_t kClockingFixedValue = 23;
 
-struct ClockingWrite {
-    ClockingRegister target;
-    std::uint32_t value;
-};
+using ClockingWrite = module_map::FieldValue;
 
 inline constexpr std::size_t kClockingWriteCount = 9;
 

@@ -45,7 +45,7 @@ extern "C" int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBit
     }
     const BusClocking clocking = computeBusClocking(requestedBitRate);
     for (const ClockingWrite& step : clockingWrites(clocking, requestedBitRate)) {
-        if (!write(step.target, step.value)) {
+        if (!write(step.field, step.value)) {
             return ZYN_FAILED;
         }
     }

@@ -39,7 +39,7 @@ TEST_P(BusClockingTest, ComputesTheBandAndItsRegisterValues) {
     }
     // The requested-rate register gets the request as passed, also when it is clamped.
     const auto writes = zynlink::clockingWrites(clocking, c.requested);
-    EXPECT_EQ(writes[2].target.address, 0x800410u);
+    EXPECT_EQ(writes[2].field.address, 0x800410u);
     EXPECT_EQ(writes[2].value, c.requested);
 }
 

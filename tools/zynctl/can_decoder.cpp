@@ -201,11 +201,11 @@ private:
         static_assert(kKeys.size() == program::kTriggerOutputSettings.size());
         Json output;
         for (std::size_t k = 0; k < kKeys.size(); ++k) {
-            const program::FixedValue& setting = program::kTriggerOutputSettings[k];
-            const auto value = fields_(setting.target, 0);
+            const module_map::FieldValue& setting = program::kTriggerOutputSettings[k];
+            const auto value = fields_(setting.field, 0);
             output[kKeys[k]] = value ? Json(*value) : Json();
             if (value && *value != setting.value) {
-                fields_.unmapped(setting.target, 0, *value,
+                fields_.unmapped(setting.field, 0, *value,
                                  "every trigger program writes " + std::to_string(setting.value));
             }
         }

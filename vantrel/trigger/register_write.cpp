@@ -9,7 +9,7 @@ void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps
     std::uint32_t detail = 0;
     for (const RegisterWrite& step : steps) {
         // Register values fit the 31 bits of the write's value.
-        controller.writeRegister(step.target, instance, static_cast<std::int32_t>(step.value), detail);
+        controller.writeRegister(step.field, instance, static_cast<std::int32_t>(step.value), detail);
     }
 }
 

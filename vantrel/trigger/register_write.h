@@ -10,7 +10,7 @@ namespace vantrel {
 
 class ModuleController;
 
-using RegisterWrite = module_map::program::FixedValue;
+using RegisterWrite = module_map::FieldValue;
 
 // Writes the steps in order, all at one instance. A failed write shows only
 // in errorCode; the remaining steps are written all the same.

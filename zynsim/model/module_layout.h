@@ -15,18 +15,13 @@ namespace reg = module_map::reg;
 // Writes below this bit address are ignored: the region holds read-outs.
 inline constexpr std::uint32_t kReadOnlyRegionEnd = module_map::kReadOnlyRegion.last + 1;
 
-struct FixedRegister {
-    module_map::Field field;
-    std::uint64_t value;
-};
-
 inline constexpr std::array kPowerOnValues{
-    FixedRegister{reg::HardwareRevMajor, 3},
-    FixedRegister{reg::HardwareRevMinor, 2},
-    FixedRegister{reg::HardwareSerialNum, 20417},
-    FixedRegister{reg::FirmwareSet0RevMajor, 4},
-    FixedRegister{reg::FirmwareSet0RevMinor, 11},
-    FixedRegister{reg::UsbConnectionGood, 1},
+    module_map::FieldValue{reg::HardwareRevMajor, 3},
+    module_map::FieldValue{reg::HardwareRevMinor, 2},
+    module_map::FieldValue{reg::HardwareSerialNum, 20417},
+    module_map::FieldValue{reg::FirmwareSet0RevMajor, 4},
+    module_map::FieldValue{reg::FirmwareSet0RevMinor, 11},
+    module_map::FieldValue{reg::UsbConnectionGood, 1},
 };
 
 enum class LiveSource {

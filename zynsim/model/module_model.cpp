@@ -50,7 +50,7 @@ ModuleModel::ModuleModel(MicrosecondClock clock) : clock_(std::move(clock)) {
 
 void ModuleModel::reset() {
     space_.clear();
-    for (const FixedRegister& fixed : kPowerOnValues) {
+    for (const module_map::FieldValue& fixed : kPowerOnValues) {
         space_.writeBits(fixed.field.address, fixed.field.width, fixed.value);
     }
     powerOnAt_ = clock_();

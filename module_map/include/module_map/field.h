@@ -17,4 +17,11 @@ struct Field {
     constexpr operator std::string_view() const noexcept { return name; }  // NOLINT(google-explicit-constructor)
 };
 
+// A value for a field: one step of a fixed write sequence, or what the field
+// holds from power-on.
+struct FieldValue {
+    Field field;
+    std::uint32_t value;
+};
+
 }  // namespace module_map

@@ -56,15 +56,11 @@ inline constexpr std::uint32_t kEnable4BitEvaluator = 8;
 inline constexpr std::uint32_t kEnable6BitEvaluator = 32;
 
 // The trigger output, configured once at instance 0 by every CAN program.
-struct FixedValue {
-    Field target;
-    std::uint32_t value;
-};
 inline constexpr std::array kTriggerOutputSettings{
-    FixedValue{reg::TriggerOutInitialValue, 1},
-    FixedValue{reg::TriggerOutPulseBehavior, 0},
-    FixedValue{reg::TriggerOutDuration, 10},
-    FixedValue{reg::TriggerOutSynchronization, 0},
+    FieldValue{reg::TriggerOutInitialValue, 1},
+    FieldValue{reg::TriggerOutPulseBehavior, 0},
+    FieldValue{reg::TriggerOutDuration, 10},
+    FieldValue{reg::TriggerOutSynchronization, 0},
 };
 
 }  // namespace module_map::program
