@@ -8,7 +8,7 @@
 # library lands in the common library directory with the run path $ORIGIN and
 # no absolute build path, and installs into lib/ of the prefix.
 #
-# A ZYN_PACKAGE build links the C++ and GCC runtimes in and installs in
+# A ZYN_PACKAGE build links the C++ runtime in and installs in
 # Debian's layout: the JNI library into ZYN_INSTALL_JNIDIR, where Debian's
 # JVM looks, and the PRIVATE_DIRECTORY ones into ZYN_INSTALL_PRIVATE_LIBDIR,
 # which the JNI library's run path names as well as its own directory (in
@@ -40,9 +40,6 @@ function(zyn_shared_library target)
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "${run_path}"
     LINK_DEPENDS ${ARG_EXPORTS})
-  if(ZYN_PACKAGE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
   if(ARG_SONAME)
     set_target_properties(${target} PROPERTIES NO_SONAME ON)
     target_link_options(${target} PRIVATE "LINKER:-soname,${ARG_SONAME}")

@@ -36,18 +36,25 @@ ln -s "hwaccess-$version.jar" "$tree/usr/share/java/hwaccess.jar"
 # Manual pages from the programs' own --help.
 man=$tree/usr/share/man/man1
 mkdir -p "$man"
+# The installed programs, which find their libraries by their run paths.
 help2man --no-info --version-string="$version" --name="the simulated ZYN trigger module" \
-    --output="$man/zynsim.1" "$package_build/bin/zynsim"
+    --output="$man/zynsim.1" "$tree/usr/bin/zynsim"
 help2man --no-info --version-string="$version" \
     --name="explain a ZYN module's trigger program; bench commands" \
-    --output="$man/zynctl.1" "$package_build/bin/zynctl"
+    --output="$man/zynctl.1" "$tree/usr/bin/zynctl"
 gzip -9n "$man"/*.1
 
 doc=$tree/usr/share/doc/zyn
 mkdir -p "$doc"
-# The versions of libftdi1 and libusb that libftd2xx.so carries.
-static_sources=$(dpkg-query -W -f='${source:Package} ${source:Version}, ' libftdi1-dev libusb-1.0-0-dev)
-sed "s/@STATIC_SOURCES@/${static_sources%, }/" "$here/debian/copyright.in" >"$doc/copyright"
+# The copyright file, with the text of the GCC runtime's exception (each
+# line indented, empty ones as " .") and the version of the runtime linked in.
+gcc_version=$(dpkg-query -W -f='${Version}' libstdc++-12-dev)
+exception=$(awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
+    /usr/share/doc/libstdc++6/copyright | sed 's/^$/./; s/^/ /')
+[[ -n "$exception" ]] || { echo "make-deb: no GCC runtime library exception in /usr/share/doc/libstdc++6/copyright" >&2; exit 1; }
+awk -v exception="$exception" -v gcc="$gcc_version" \
+    '{ gsub(/@GCC_VERSION@/, gcc) } /^@GCC_EXCEPTION@$/ { print exception; next } { print }' \
+    "$here/debian/copyright.in" >"$doc/copyright"
 {
     echo "zyn ($version) unstable; urgency=medium"
     echo
@@ -57,7 +64,6 @@ sed "s/@STATIC_SOURCES@/${static_sources%, }/" "$here/debian/copyright.in" >"$do
 } | gzip -9n >"$doc/changelog.gz"
 
 find "$tree" -type d -exec chmod 0755 {} +
-find "$tree" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The dependencies from the libraries' and programs' own needs.
 shlibs=$staging/shlibs
@@ -76,5 +82,7 @@ sed "s/@VERSION@/$version/; s/@DEPENDS@/$depends/; s/@INSTALLED_SIZE@/$installed
 cp "$here/debian/postinst" "$here/debian/postrm" "$tree/DEBIAN/"
 chmod 0755 "$tree/DEBIAN/postinst" "$tree/DEBIAN/postrm"
 
+# Every entry stamped with the commit's time.
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 rm -f "$dist/$deb"
 dpkg-deb --root-owner-group -Zxz --build "$tree" "$dist/$deb" >/dev/null

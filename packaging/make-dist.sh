@@ -5,10 +5,16 @@
 #   hwaccess-VERSION-javadoc.jar  its documentation
 #   zyn-VERSION-windows.zip       the DLLs for both kinds of JVM, the jar, the stand-in
 #   zyn_VERSION_amd64.deb         the Debian package
+#   SHA256SUMS                    the checksums of the five
 #
 #   packaging/make-dist.sh PACKAGE_BUILD WINDOWS_X64_BUILD WINDOWS_X86_BUILD DIST
 #
-# PACKAGE_BUILD is a ZYN_PACKAGE build configured for the prefix /usr.
+# PACKAGE_BUILD is a ZYN_PACKAGE build configured for the prefix /usr, with
+# the bundled libusb and libftdi1 in PACKAGE_BUILD/bundled/prefix. Every
+# Linux file shipped must pass glibc_baseline/check-baseline.sh. The same
+# commit gives the same bytes in any checkout: every entry of an archive is
+# stamped with the commit's time, and entries are in the order of their
+# names.
 set -euo pipefail
 usage="usage: packaging/make-dist.sh PACKAGE_BUILD WINDOWS_X64_BUILD WINDOWS_X86_BUILD DIST"
 package_build=$(cd "${1:?$usage}" && pwd)
@@ -21,6 +27,10 @@ version=$(head -n 1 "$root/VERSION")
 java_bin=$(dirname "$(readlink -f "$(command -v javac)")")
 native_resources=orvex/apps/dso/dravik/hwcontrol/native
 jar_name=hwaccess-$version
+bundled=$package_build/bundled/prefix
+glibc_baseline=${ZYN_GLIBC_BASELINE:-2.17}
+# The Linux libraries in the order the loader loads them.
+linux_libraries=(libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so)
 
 # What the Java side is built from, for the sources jar.
 java_sources=("$root"/java/src/orvex/apps/dso/dravik/hwcontrol/*.java
@@ -33,6 +43,8 @@ dist=$(cd "$dist" && pwd)
 # One time for every file of the artifacts: that of the last commit.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 jar_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
+# zip writes local times.
+export TZ=UTC
 
 say() { echo "make-dist: $*"; }
 need() {
@@ -41,6 +53,7 @@ need() {
     done
 }
 need "$package_build"/lib/{libVantrel.so,libZynlink.so,libftd2xx.so} "$package_build"/bin/{zynsim,zynctl} \
+     "$bundled"/lib/{libusb-1.0.so.0,libftdi1.so.2} "$bundled/licenses/sources" \
      "$package_build/java/hwaccess.jar" \
      "$windows_x64"/bin/{Vantrel.dll,Zynlink.dll,FTD2XX.dll} "$windows_x86"/bin/{Vantrel.dll,Zynlink.dll,FTD2XX.dll}
 
@@ -49,7 +62,44 @@ manifest() {
 Implementation-Title: HWAccess, the Java face of the ZYN trigger module
 Implementation-Version: $version
 Implementation-Vendor: Orvex Applications
+Automatic-Module-Name: orvex.apps.dso.dravik.hwcontrol
 MANIFEST
+}
+
+# archive_jar JAR DIR [jar options...]: DIR's files into JAR, in the order of
+# their names, each stamped with the commit's time.
+archive_jar() {
+    local jar=$1 dir=$2; shift 2
+    rm -f "$jar"
+    local entries
+    mapfile -t entries < <(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+    (cd "$dir" && "$java_bin/jar" --create --date="$jar_date" --file "$jar" "$@" "${entries[@]}")
+}
+
+# The licences of everything the artifacts hold, into DIR: ours, the bundled
+# libusb and libftdi1 with the Debian sources they come from, the GCC
+# runtime (its exception, and the GPL it adds to) that every library and
+# program carries, and the mingw-w64 runtime in the Windows DLLs.
+licenses() {
+    local dir=$1
+    mkdir -p "$dir"/{libusb-1.0,libftdi1,gcc-runtime,mingw-w64}
+    cp "$here/licenses/zyn.txt" "$dir/zyn.txt"
+    cp "$bundled/licenses/libusb-1.0.COPYING" "$dir/libusb-1.0/COPYING"
+    cp "$bundled/licenses/libusb-1.0.AUTHORS" "$dir/libusb-1.0/AUTHORS"
+    cp "$bundled/licenses/libftdi1.COPYING.LIB" "$dir/libftdi1/COPYING.LIB"
+    cp "$bundled/licenses/libftdi1.LICENSE" "$dir/libftdi1/LICENSE"
+    cp "$bundled/licenses/libftdi1.AUTHORS" "$dir/libftdi1/AUTHORS"
+    {
+        echo "libusb-1.0.so.0 and libftdi1.so.2 are built unchanged from these Debian source packages:"
+        sed 's/^/  /' "$bundled/licenses/sources"
+        echo "Put a build of your own in their place with -Dorvex.hwaccess.libraries (see HWAccess)."
+    } >"$dir/SOURCES.txt"
+    cp /usr/share/common-licenses/GPL-3 "$dir/gcc-runtime/GPL-3"
+    awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
+        /usr/share/doc/libstdc++6/copyright >"$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION"
+    grep -q '^2\. No Weakening of GCC Copyleft' "$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION" ||
+        { echo "make-dist: the GCC runtime library exception is not in /usr/share/doc/libstdc++6/copyright" >&2; exit 1; }
+    cp /usr/share/doc/mingw-w64-common/copyright "$dir/mingw-w64/copyright"
 }
 
 say "$jar_name.jar"
@@ -58,30 +108,32 @@ mkdir -p "$classes"
 (cd "$classes" && "$java_bin/jar" --extract --file "$package_build/java/hwaccess.jar")
 rm -rf "$classes/META-INF"
 mkdir -p "$classes/$native_resources"/{linux-x86_64,windows-x86_64,windows-x86}
-for library in libVantrel.so libZynlink.so libftd2xx.so; do
-    strip --strip-unneeded -o "$classes/$native_resources/linux-x86_64/$library" "$package_build/lib/$library"
+linux=$classes/$native_resources/linux-x86_64
+for library in "${linux_libraries[@]}"; do
+    from=$package_build/lib/$library
+    [[ -f "$from" ]] || from=$bundled/lib/$library
+    strip --strip-unneeded --remove-section=.comment -o "$linux/$library" "$from"
 done
+# Every Linux file shipped, and zynsim, runs on the oldest systems we support.
+"$root/glibc_baseline/check-baseline.sh" "$glibc_baseline" "${linux_libraries[*]}" \
+    "${linux_libraries[@]/#/$linux/}" "$package_build/bin/zynsim" >/dev/null
 cp "$windows_x64"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86_64/"
 cp "$windows_x86"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86/"
+licenses "$classes/META-INF/LICENSES"
 manifest >"$staging/MANIFEST.MF"
-rm -f "$dist/$jar_name.jar"
-"$java_bin/jar" --create --date="$jar_date" --file "$dist/$jar_name.jar" --manifest "$staging/MANIFEST.MF" \
-    -C "$classes" .
+archive_jar "$dist/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 
 say "$jar_name-sources.jar"
 sources=$staging/sources/orvex/apps/dso/dravik/hwcontrol
 mkdir -p "$sources"
 cp "${java_sources[@]}" "$sources/"
-rm -f "$dist/$jar_name-sources.jar"
-"$java_bin/jar" --create --date="$jar_date" --file "$dist/$jar_name-sources.jar" \
-    --manifest "$staging/MANIFEST.MF" -C "$staging/sources" .
+archive_jar "$dist/$jar_name-sources.jar" "$staging/sources" --manifest "$staging/MANIFEST.MF"
 
 say "$jar_name-javadoc.jar"
-"$java_bin/javadoc" -quiet -Xdoclint:all,-missing -Werror --release 17 -notimestamp \
+"$java_bin/javadoc" -quiet -Xdoclint:all,-missing -Werror --release 8 -notimestamp \
     -doctitle "HWAccess $version" -windowtitle "HWAccess $version" \
     -d "$staging/javadoc" -sourcepath "$staging/sources" orvex.apps.dso.dravik.hwcontrol >/dev/null
-rm -f "$dist/$jar_name-javadoc.jar"
-"$java_bin/jar" --create --date="$jar_date" --file "$dist/$jar_name-javadoc.jar" -C "$staging/javadoc" .
+archive_jar "$dist/$jar_name-javadoc.jar" "$staging/javadoc"
 
 say "zyn-$version-windows.zip"
 windows=$staging/zyn-$version-windows
@@ -93,9 +145,13 @@ cp "$windows_x86/bin/FTD2XX.dll" "$windows/simulator/x86/"
 cp "$dist/$jar_name.jar" "$windows/"
 # Windows' own line ends, for Notepad.
 sed "s/@VERSION@/$version/g; s/\$/\r/" "$here/README-windows.txt" >"$windows/README.txt"
-find "$windows" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+licenses "$windows/LICENSES"
+find "$windows" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 rm -f "$dist/zyn-$version-windows.zip"
-(cd "$staging" && zip -q -X -r "$dist/zyn-$version-windows.zip" "zyn-$version-windows")
+(cd "$staging" && find "zyn-$version-windows" -type f | LC_ALL=C sort |
+    zip -q -X -D "$dist/zyn-$version-windows.zip" -@)
 
 "$here/make-deb.sh" "$package_build" "$staging/deb" "$dist"
-say "done: $(cd "$dist" && ls)"
+(cd "$dist" && sha256sum "$jar_name.jar" "$jar_name-sources.jar" "$jar_name-javadoc.jar" \
+    "zyn-$version-windows.zip" "zyn_${version}_amd64.deb" >SHA256SUMS)
+say "done: $(cd "$dist" && ls | paste -sd' ')"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The jar's own Linux natives: a JVM with nothing but `-cp hwaccess.jar:.`,
 # no java.library.path, no LD_LIBRARY_PATH and an empty home directory arms
-# the simulated module; a second JVM reuses the cache; a corrupted cached
-# file is replaced; two JVMs started together both work; the extracted
-# libraries need only the C library, libm, libpthread and libudev.
+# the simulated module with every native library the jar's own, libusb and
+# libftdi1 included; a second JVM reuses the cache; a corrupted cached file
+# is replaced; two JVMs started together both work; the extracted libraries
+# need only the system's C library parts, libgcc_s, libudev and each other;
+# -Dorvex.hwaccess.libraries loads a folder of the user's own, here with a
+# libusb built again from its source, or without one (the system's).
 #
 #   tests/package/jar-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
@@ -32,8 +35,10 @@ cached_library() { find "$cache" -name libVantrel.so; }
 start_zynsim "$package_build/bin/zynsim" first
 run_app first || { cat "$work/first.out" >&2; fail "the first JVM"; }
 folder=$(dirname "$(cached_library)")
-grep -qx "libVantrel.so from $folder/libVantrel.so" "$work/first.out" ||
-    { cat "$work/first.out" >&2; fail "libVantrel.so was not loaded from the cache"; }
+for library in libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so; do
+    grep -qx "$library from $folder/$library" "$work/first.out" ||
+        { cat "$work/first.out" >&2; fail "$library was not loaded from the cache"; }
+done
 [[ "$(basename "$folder")" == "$version-"* ]] || fail "cache folder $folder is not named by version and hash"
 [[ "$(stat -c %a "$folder") $(stat -c %a "$cache")" == "700 700" ]] || fail "cache folders are not owner-only"
 pass "first JVM armed the module with the natives of $folder"
@@ -58,16 +63,53 @@ run_app together1 & first_pid=$!
 run_app together2 & second_pid=$!
 wait "$first_pid" || { cat "$work/together1.out" >&2; fail "the first of two JVMs started together"; }
 wait "$second_pid" || { cat "$work/together2.out" >&2; fail "the second of two JVMs started together"; }
-[[ "$(find "$cache" -type f | wc -l)" == 3 ]] || { find "$cache" >&2; fail "extra files in the cache"; }
+[[ "$(find "$cache" -type f | wc -l)" == 5 ]] || { find "$cache" >&2; fail "extra files in the cache"; }
 pass "two JVMs started together both armed their module"
 
-# Only the C library, libm, libpthread and libudev (and the libraries' own
-# neighbours, found through $ORIGIN).
-allowed='^(linux-vdso\.so\.1|/lib64/ld-linux-x86-64\.so\.2|lib(c|m|pthread|udev)\.so\.[0-9]+|libZynlink\.so|libftd2xx\.so)$'
-for library in "$folder"/*.so; do
+# Only the system's C library parts, libgcc_s and libudev, and the
+# libraries' own neighbours (which the loader loads first).
+allowed='^(linux-vdso\.so\.1|/lib64/ld-linux-x86-64\.so\.2|lib(c|m|pthread|dl|rt|udev|gcc_s)\.so\.[0-9]+|libusb-1\.0\.so\.0|libftdi1\.so\.2|libZynlink\.so|libftd2xx\.so)$'
+for library in "$folder"/*.so*; do
     needs=$(ldd "$library" | awk '{print $1}')
     unexpected=$(grep -vE "$allowed" <<<"$needs" || true)
     [[ -z "$unexpected" ]] || fail "$(basename "$library") needs $unexpected"
     ldd "$library" | grep -q 'not found' && fail "$(basename "$library"): $(ldd "$library" | grep 'not found')"
 done
-pass "the extracted libraries need only: $(ldd "$folder"/*.so | awk '/=>|ld-linux/ {print $1}' | sort -u | paste -sd' ')"
+pass "the extracted libraries need only: $(ldd "$folder"/*.so* | awk '/=>|ld-linux/ {print $1}' | sort -u | paste -sd' ')"
+
+# A folder of the user's own: the jar's libraries with a libusb built again
+# from the same source (another optimisation, so other bytes).
+own=$work/own-libraries
+mkdir -p "$own"
+cp "$folder"/* "$own/"
+libusb_source=$(find "$package_build/bundled/src" -maxdepth 1 -type d -name 'libusb-1.0-*' | head -n 1)
+[[ -n "$libusb_source" ]] || fail "no libusb source in $package_build/bundled/src"
+cp -a "$libusb_source" "$work/libusb"
+(cd "$work/libusb" && make -s distclean >/dev/null 2>&1 || true
+ CFLAGS="-O1 -g0" ./configure -q --disable-static --enable-shared --disable-examples-build --disable-tests-build \
+     >"$work/libusb.log" 2>&1 && make -s -j"${ZYN_JOBS:-$(nproc)}" >>"$work/libusb.log" 2>&1) ||
+    { cat "$work/libusb.log" >&2; fail "building libusb again"; }
+cp "$work/libusb/libusb/.libs/libusb-1.0.so.0" "$own/libusb-1.0.so.0"
+cmp -s "$own/libusb-1.0.so.0" "$folder/libusb-1.0.so.0" && fail "the rebuilt libusb has the jar's bytes"
+
+# run_own NAME [java options]: PackagedApp against zynsim NAME with the
+# libraries of $own.
+run_own() {
+    local name=$1; shift
+    start_zynsim "$package_build/bin/zynsim" "$name"
+    (cd "$work/classes" && env -i PATH="$PATH" HOME="$home" ZYN_SIMULATOR="$work/$name.sock" \
+        java -Dorvex.hwaccess.libraries="$own" -cp "$jar:." PackagedApp) >"$work/$name.out" 2>&1 ||
+        { cat "$work/$name.out" >&2; fail "the JVM with -Dorvex.hwaccess.libraries ($name)"; }
+}
+run_own own
+for library in libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so; do
+    grep -qx "$library from $own/$library" "$work/own.out" ||
+        { cat "$work/own.out" >&2; fail "$library was not loaded from $own"; }
+done
+pass "-Dorvex.hwaccess.libraries loads a folder of the user's own, with a libusb built again"
+
+rm "$own/libusb-1.0.so.0" "$own/libftdi1.so.2"
+run_own system
+grep -q "^libusb-1.0.so.0 from /" "$work/system.out" && ! grep -q "^libusb-1.0.so.0 from $own" "$work/system.out" ||
+    { cat "$work/system.out" >&2; fail "without its own libusb the folder did not take the system's"; }
+pass "without libusb and libftdi1 in that folder the system's are taken"

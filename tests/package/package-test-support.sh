@@ -5,7 +5,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/zynsim-scratch.sh" zyn-package-test
 version=$(head -n 1 "$here/../../VERSION")
 
-# compile_app JAR: PackagedApp into $work/classes.
+# compile_app JAR: PackagedApp into $work/classes, as Java 8 class files.
 compile_app() {
-    javac -cp "$1" -d "$work/classes" "$here/PackagedApp.java" || fail "PackagedApp does not compile against $1"
+    javac --release 8 -cp "$1" -d "$work/classes" "$here/PackagedApp.java" ||
+        fail "PackagedApp does not compile against $1"
 }

@@ -1,5 +1,6 @@
 package orvex.apps.dso.dravik.hwcontrol;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.FileAlreadyExistsException;
@@ -15,16 +16,17 @@ import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.HexFormat;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
 
 /**
- * Loads libVantrel.so or Vantrel.dll for {@link HWAccess}: the library the
- * application put on {@code java.library.path} when there is one, otherwise
- * the jar's own libraries for this platform, extracted into a per-user cache.
+ * Loads libVantrel.so or Vantrel.dll for {@link HWAccess}: the libraries of
+ * the folder that {@code orvex.hwaccess.libraries} names when it is set; else
+ * the library the application put on {@code java.library.path} when there is
+ * one; otherwise the jar's own libraries for this platform, extracted into a
+ * per-user cache.
  */
 final class NativeLoader {
     /** How libraries reach the JVM: {@link System}'s two calls, or a test's record of them. */
@@ -43,17 +45,26 @@ final class NativeLoader {
     /** Below the per-user cache directory: one folder per version and content. */
     static final String CACHE_FOLDER = "zyn-hwaccess";
 
+    /** The system property naming a folder whose libraries are loaded instead of the jar's. */
+    static final String LIBRARIES_PROPERTY = "orvex.hwaccess.libraries";
+
     private static final Set<PosixFilePermission> OWNER_ONLY = PosixFilePermissions.fromString("rwx------");
     private static final int HASH_CHARACTERS_IN_NAME = 16;
 
     private final Linker linker;
     private final Resources resources;
     private final Path cacheRoot;
+    private final Path librariesFolder;
 
-    NativeLoader(Linker linker, Resources resources, Path cacheRoot) {
+    /**
+     * @param librariesFolder the folder of {@code orvex.hwaccess.libraries}, or
+     *        null when it is not set
+     */
+    NativeLoader(Linker linker, Resources resources, Path cacheRoot, Path librariesFolder) {
         this.linker = linker;
         this.resources = resources;
         this.cacheRoot = cacheRoot;
+        this.librariesFolder = librariesFolder;
     }
 
     /** The loader of a running JVM: System's calls, this jar's resources, this user's cache. */
@@ -69,20 +80,26 @@ final class NativeLoader {
                 System.load(absolutePath);
             }
         };
+        String libraries = System.getProperty(LIBRARIES_PROPERTY);
         return new NativeLoader(system, NativeLoader.class::getResourceAsStream,
-                cacheRoot(System.getProperty("os.name"), System.getenv(), System.getProperty("user.home")));
+                cacheRoot(System.getProperty("os.name"), System.getenv(), System.getProperty("user.home")),
+                libraries == null || libraries.isEmpty() ? null : Paths.get(libraries).toAbsolutePath());
     }
 
     /**
      * The four steps, each failure an UnsatisfiedLinkError that names the step
      * and the file: the library from {@code java.library.path}; the platform;
      * its libraries extracted into the cache; those loaded by full path,
-     * dependencies first.
+     * dependencies first. With {@code orvex.hwaccess.libraries} set, the
+     * platform's libraries of that folder are loaded instead, as they are.
      *
      * @return the folder the libraries were loaded from, or null when the
      *         application's own library was taken
      */
     Path load(String osName, String osArch) {
+        if (librariesFolder != null) {
+            return loadUsersOwn(NativePlatform.of(osName, osArch));
+        }
         try {
             linker.loadLibrary("Vantrel");
             return null;
@@ -92,14 +109,37 @@ final class NativeLoader {
         NativePlatform platform = NativePlatform.of(osName, osArch);
         Path folder = extract(platform);
         for (String library : platform.libraries()) {
-            Path file = folder.resolve(library);
-            try {
-                linker.load(file.toString());
-            } catch (UnsatisfiedLinkError e) {
-                throw failure(4, "loading", file.toString(), e.getMessage());
-            }
+            loadByFullPath(folder.resolve(library));
         }
         return folder;
+    }
+
+    /**
+     * The libraries of the user's folder, without checks of their content:
+     * every library of the platform that the folder holds, in the platform's
+     * order. Only the bundled USB libraries may be missing, which the system
+     * then provides.
+     */
+    private Path loadUsersOwn(NativePlatform platform) {
+        for (String library : platform.libraries()) {
+            Path file = librariesFolder.resolve(library);
+            if (Files.isRegularFile(file)) {
+                loadByFullPath(file);
+            } else if (!NativePlatform.REPLACEABLE_BY_THE_SYSTEMS.contains(library)) {
+                throw failure(4, "loading", file.toString(), "the folder named by -D" + LIBRARIES_PROPERTY
+                        + " holds no " + library + "; it needs " + String.join(", ", platform.libraries()));
+            }
+        }
+        return librariesFolder;
+    }
+
+    /** Step 4 for one file. */
+    private void loadByFullPath(Path file) {
+        try {
+            linker.load(file.toString());
+        } catch (UnsatisfiedLinkError e) {
+            throw failure(4, "loading", file.toString(), e.getMessage());
+        }
     }
 
     /** Step 3: the platform's libraries, each written once and reused while its content matches. */
@@ -113,14 +153,14 @@ final class NativeLoader {
                 if (in == null) {
                     throw failure(3, "extracting", resource, "the jar does not hold it");
                 }
-                content = in.readAllBytes();
+                content = readAll(in);
             } catch (IOException e) {
                 throw failure(3, "extracting", resource, "cannot read it from the jar: " + e);
             }
             contents.add(content);
             whole.update(sha256().digest(content));
         }
-        String hash = HexFormat.of().formatHex(whole.digest()).substring(0, HASH_CHARACTERS_IN_NAME);
+        String hash = hex(whole.digest()).substring(0, HASH_CHARACTERS_IN_NAME);
         Path folder = cacheRoot.resolve(CACHE_FOLDER).resolve(LibraryVersion.VERSION + "-" + hash);
         try {
             createPrivateFolders(folder);
@@ -184,7 +224,7 @@ final class NativeLoader {
         }
         Files.createDirectories(cacheRoot, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
         String user = System.getProperty("user.name");
-        for (Path own : List.of(folder.getParent(), folder)) {
+        for (Path own : Arrays.asList(folder.getParent(), folder)) {
             if (!Files.exists(own, LinkOption.NOFOLLOW_LINKS)) {
                 try {
                     Files.createDirectory(own, PosixFilePermissions.asFileAttribute(OWNER_ONLY));
@@ -233,6 +273,23 @@ final class NativeLoader {
 
     private static boolean isPosix() {
         return FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
+    }
+
+    private static byte[] readAll(InputStream in) throws IOException {
+        ByteArrayOutputStream content = new ByteArrayOutputStream();
+        byte[] chunk = new byte[65536];
+        for (int n; (n = in.read(chunk)) > 0; ) {
+            content.write(chunk, 0, n);
+        }
+        return content.toByteArray();
+    }
+
+    private static String hex(byte[] bytes) {
+        StringBuilder text = new StringBuilder(2 * bytes.length);
+        for (byte b : bytes) {
+            text.append(Character.forDigit((b >> 4) & 0xf, 16)).append(Character.forDigit(b & 0xf, 16));
+        }
+        return text.toString();
     }
 
     private static MessageDigest sha256() {

@@ -1,35 +1,61 @@
 package orvex.apps.dso.dravik.hwcontrol;
 
+import java.util.Arrays;
+import java.util.Collections;
 import java.util.List;
 import java.util.Locale;
-import java.util.stream.Collectors;
 
 /**
  * A platform whose native libraries the jar carries: its resource folder and
  * its libraries in the order they must be loaded, dependencies first.
  */
-record NativePlatform(String name, List<String> libraries) {
+final class NativePlatform {
     /**
-     * What the jar carries. On Windows, Zynlink.dll comes before Vantrel.dll,
-     * since the loader does not look in a DLL's own folder for its imports;
-     * FTD2XX.dll is FTDI's driver, which Windows finds in its system folders.
+     * What the jar carries. On Linux, libftd2xx.so reaches USB through the
+     * shared libusb and libftdi1 the jar carries beside it (a user may put
+     * builds of their own in their place); loaded first by their full paths,
+     * they are the ones the dynamic loader then finds by their names. On
+     * Windows, Zynlink.dll comes before Vantrel.dll, since the loader does not
+     * look in a DLL's own folder for its imports; FTD2XX.dll is FTDI's
+     * driver, which Windows finds in its system folders.
      */
-    static final List<NativePlatform> CARRIED = List.of(
-            new NativePlatform("linux-x86_64", List.of("libftd2xx.so", "libZynlink.so", "libVantrel.so")),
-            new NativePlatform("windows-x86_64", List.of("Zynlink.dll", "Vantrel.dll")),
-            new NativePlatform("windows-x86", List.of("Zynlink.dll", "Vantrel.dll")));
+    static final List<NativePlatform> CARRIED = Collections.unmodifiableList(Arrays.asList(
+            new NativePlatform("linux-x86_64", "libusb-1.0.so.0", "libftdi1.so.2", "libftd2xx.so", "libZynlink.so",
+                    "libVantrel.so"),
+            new NativePlatform("windows-x86_64", "Zynlink.dll", "Vantrel.dll"),
+            new NativePlatform("windows-x86", "Zynlink.dll", "Vantrel.dll")));
+
+    /**
+     * The libraries that a folder of the user's own ({@code orvex.hwaccess.libraries})
+     * may leave out: without them the D2XX library takes those the system offers.
+     */
+    static final List<String> REPLACEABLE_BY_THE_SYSTEMS = Collections.unmodifiableList(
+            Arrays.asList("libusb-1.0.so.0", "libftdi1.so.2"));
 
     /** The folder of the jar that holds the platforms' libraries. */
     static final String RESOURCE_ROOT = "/orvex/apps/dso/dravik/hwcontrol/native/";
 
+    private final String name;
+    private final List<String> libraries;
+
+    private NativePlatform(String name, String... libraries) {
+        this.name = name;
+        this.libraries = Collections.unmodifiableList(Arrays.asList(libraries));
+    }
+
+    /** The platform's folder name, such as {@code linux-x86_64}. */
+    String name() {
+        return name;
+    }
+
+    /** Its libraries in the order they are loaded, dependencies first. */
+    List<String> libraries() {
+        return libraries;
+    }
+
     /** The resource path of one of this platform's libraries. */
     String resource(String library) {
         return RESOURCE_ROOT + name + "/" + library;
-    }
-
-    /** The library the JVM binds the native methods of HWAccess to: the last one loaded. */
-    String jniLibrary() {
-        return libraries.get(libraries.size() - 1);
     }
 
     /**
@@ -40,15 +66,16 @@ record NativePlatform(String name, List<String> libraries) {
      */
     static NativePlatform of(String osName, String osArch) {
         String wanted = operatingSystem(osName) + "-" + architecture(osArch);
+        StringBuilder carried = new StringBuilder();
         for (NativePlatform platform : CARRIED) {
             if (platform.name.equals(wanted)) {
                 return platform;
             }
+            carried.append(carried.length() == 0 ? "" : ", ").append(platform.name);
         }
         throw new UnsatisfiedLinkError("HWAccess: step 2 (choosing the platform) failed: this jar carries no"
                 + " native libraries for " + wanted
-                + " (os.name \"" + osName + "\", os.arch \"" + osArch + "\"); it carries "
-                + CARRIED.stream().map(NativePlatform::name).collect(Collectors.joining(", ")));
+                + " (os.name \"" + osName + "\", os.arch \"" + osArch + "\"); it carries " + carried);
     }
 
     private static String operatingSystem(String osName) {

@@ -65,12 +65,12 @@ class NativeLoaderTest {
         "Windows 10, x86, windows-x86, Zynlink.dll Vantrel.dll",
         "Windows 11, amd64, windows-x86_64, Zynlink.dll Vantrel.dll",
         "Windows Server 2019, x86_64, windows-x86_64, Zynlink.dll Vantrel.dll",
-        "Linux, amd64, linux-x86_64, libftd2xx.so libZynlink.so libVantrel.so",
+        "Linux, amd64, linux-x86_64, libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so",
     })
     void picksThePlatformAndLoadsDependenciesFirstByFullPath(String osName, String osArch, String platform,
             String order) throws IOException {
         RecordingLinker linker = new RecordingLinker(false);
-        Path folder = new NativeLoader(linker, jarHoldingAll(), cache).load(osName, osArch);
+        Path folder = new NativeLoader(linker, jarHoldingAll(), cache, null).load(osName, osArch);
 
         assertEquals(cache.resolve(NativeLoader.CACHE_FOLDER), folder.getParent());
         assertTrue(folder.getFileName().toString().startsWith(LibraryVersion.VERSION + "-"), folder.toString());
@@ -89,16 +89,36 @@ class NativeLoaderTest {
     @Test
     void theApplicationsOwnLibraryWins() {
         RecordingLinker linker = new RecordingLinker(true);
-        assertNull(new NativeLoader(linker, jarHoldingAll(), cache).load("Linux", "amd64"));
+        assertNull(new NativeLoader(linker, jarHoldingAll(), cache, null).load("Linux", "amd64"));
         assertEquals(List.of("loadLibrary Vantrel"), linker.calls);
         assertEquals(0, cache.toFile().list().length, "nothing extracted");
+    }
+
+    @Test
+    void aFolderOfTheUsersOwnIsLoadedAsItIsInsteadOfTheJarsOrTheLibraryPath(@TempDir Path own) throws IOException {
+        for (String library : List.of("libusb-1.0.so.0", "libftd2xx.so", "libZynlink.so", "libVantrel.so")) {
+            Files.writeString(own.resolve(library), "the user's " + library);
+        }
+        RecordingLinker linker = new RecordingLinker(true);
+        assertEquals(own, new NativeLoader(linker, jarHoldingAll(), cache, own).load("Linux", "amd64"));
+        assertEquals(List.of("load " + own.resolve("libusb-1.0.so.0"), "load " + own.resolve("libftd2xx.so"),
+                "load " + own.resolve("libZynlink.so"), "load " + own.resolve("libVantrel.so")), linker.calls,
+                "libftdi1.so.2, which the folder lacks, is left to the system");
+        assertEquals(0, cache.toFile().list().length, "nothing extracted");
+
+        Files.delete(own.resolve("libZynlink.so"));
+        UnsatisfiedLinkError missing = assertThrows(UnsatisfiedLinkError.class,
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache, own).load("Linux", "amd64"));
+        assertEquals("HWAccess: step 4 (loading) failed for " + own.resolve("libZynlink.so") + ": the folder named by"
+                + " -Dorvex.hwaccess.libraries holds no libZynlink.so; it needs libusb-1.0.so.0, libftdi1.so.2,"
+                + " libftd2xx.so, libZynlink.so, libVantrel.so", missing.getMessage());
     }
 
     @ParameterizedTest
     @CsvSource({"Linux, x86, linux-x86", "Mac OS X, aarch64, macosx-aarch64", "Windows 11, aarch64, windows-aarch64"})
     void aPlatformNotCarriedIsNamedWithTheCarriedOnes(String osName, String osArch, String platform) {
         UnsatisfiedLinkError error = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache).load(osName, osArch));
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache, null).load(osName, osArch));
         assertTrue(error.getMessage().contains("step 2"), error.getMessage());
         assertTrue(error.getMessage().contains(" " + platform + " "), error.getMessage());
         assertTrue(error.getMessage().endsWith("it carries linux-x86_64, windows-x86_64, windows-x86"),
@@ -107,7 +127,7 @@ class NativeLoaderTest {
 
     @Test
     void aCachedFileIsReusedOnlyWhileItMatches() throws IOException {
-        Path folder = new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache).load("Linux", "amd64");
+        Path folder = new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache, null).load("Linux", "amd64");
         Path driver = folder.resolve("libZynlink.so");
         Path standIn = folder.resolve("libftd2xx.so");
         byte[] original = Files.readAllBytes(driver);
@@ -115,11 +135,11 @@ class NativeLoaderTest {
         Files.writeString(driver, "corrupted");
         Files.setLastModifiedTime(standIn, java.nio.file.attribute.FileTime.fromMillis(standInWritten - 60_000));
 
-        assertEquals(folder, new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache).load("Linux", "amd64"));
+        assertEquals(folder, new NativeLoader(new RecordingLinker(false), jarHoldingAll(), cache, null).load("Linux", "amd64"));
         assertArrayEquals(original, Files.readAllBytes(driver), "the corrupted file is written again");
         assertEquals(standInWritten - 60_000, Files.getLastModifiedTime(standIn).toMillis(), "a good file is kept");
         try (var names = Files.list(folder)) {
-            assertEquals(3, names.count(), "no temporary file is left behind");
+            assertEquals(5, names.count(), "no temporary file is left behind");
         }
     }
 
@@ -128,7 +148,7 @@ class NativeLoaderTest {
         NativeLoader.Resources withoutDriver = path -> path.endsWith("/libZynlink.so") ? null
                 : jarHoldingAll().open(path);
         UnsatisfiedLinkError missing = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(new RecordingLinker(false), withoutDriver, cache).load("Linux", "amd64"));
+                () -> new NativeLoader(new RecordingLinker(false), withoutDriver, cache, null).load("Linux", "amd64"));
         assertEquals("HWAccess: step 3 (extracting) failed for " + NativePlatform.RESOURCE_ROOT
                 + "linux-x86_64/libZynlink.so: the jar does not hold it", missing.getMessage());
 
@@ -139,15 +159,15 @@ class NativeLoaderTest {
             }
         };
         UnsatisfiedLinkError unloadable = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(refusing, jarHoldingAll(), cache).load("Linux", "amd64"));
+                () -> new NativeLoader(refusing, jarHoldingAll(), cache, null).load("Linux", "amd64"));
         assertTrue(unloadable.getMessage().startsWith("HWAccess: step 4 (loading) failed for " + cache), unloadable.getMessage());
-        assertTrue(unloadable.getMessage().endsWith("/libftd2xx.so: wrong ELF class"), unloadable.getMessage());
+        assertTrue(unloadable.getMessage().endsWith("/libusb-1.0.so.0: wrong ELF class"), unloadable.getMessage());
 
         Path foreign = Files.createDirectories(cache.resolve("shared"));
         Files.setPosixFilePermissions(foreign, PosixFilePermissions.fromString("rwxrwxrwx"));
         Path cacheFile = Files.writeString(foreign.resolve(NativeLoader.CACHE_FOLDER), "not a folder");
         UnsatisfiedLinkError blocked = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign).load("Linux", "amd64"));
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign, null).load("Linux", "amd64"));
         assertEquals("HWAccess: step 3 (creating the cache folder) failed for " + cacheFile.resolve(
                 folderName(blocked)) + ": java.io.IOException: " + cacheFile + " is not a folder", blocked.getMessage());
     }
@@ -157,7 +177,7 @@ class NativeLoaderTest {
         Path link = Files.createDirectories(cache.resolve("link"));
         Files.createSymbolicLink(link.resolve(NativeLoader.CACHE_FOLDER), Files.createDirectory(cache.resolve("elsewhere")));
         UnsatisfiedLinkError linked = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), link).load("Linux", "amd64"));
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), link, null).load("Linux", "amd64"));
         assertTrue(linked.getMessage().endsWith(link.resolve(NativeLoader.CACHE_FOLDER) + " is a symbolic link"),
                 linked.getMessage());
         assertEquals(0, cache.resolve("elsewhere").toFile().list().length, "nothing put where the link leads");
@@ -167,7 +187,7 @@ class NativeLoaderTest {
         Path foreign = Files.createDirectories(cache.resolve("foreign").resolve(NativeLoader.CACHE_FOLDER));
         Files.setOwner(foreign, foreign.getFileSystem().getUserPrincipalLookupService().lookupPrincipalByName("nobody"));
         UnsatisfiedLinkError owned = assertThrows(UnsatisfiedLinkError.class,
-                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign.getParent())
+                () -> new NativeLoader(new RecordingLinker(false), jarHoldingAll(), foreign.getParent(), null)
                         .load("Linux", "amd64"));
         assertTrue(owned.getMessage().endsWith(foreign + " belongs to nobody, not to root"), owned.getMessage());
     }
