@@ -2,6 +2,15 @@
 # against the GCC, C++ and thread runtimes, so that it needs nothing beyond
 # the system's own DLLs and the project's.
 add_link_options(-static)
+# The same bytes from any checkout at any time: no link time in the PE
+# headers, no path of the checkout in the files.
+add_link_options(LINKER:--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+# The headers name the oldest Windows the files run on, Vista (6.0): the
+# monotonic clock's GetTickCount64 is its newest import. Older versions then
+# refuse them by that version instead of failing on the import.
+add_link_options(LINKER:--major-os-version,6 LINKER:--minor-os-version,0
+                 LINKER:--major-subsystem-version,6 LINKER:--minor-subsystem-version,0)
 
 set(ZYN_VERSION_RESOURCE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
 

@@ -2,15 +2,17 @@
 # Writes zyn_VERSION_amd64.deb into DIST from a ZYN_PACKAGE build configured
 # for the prefix /usr: the JNI library where Debian's JVM looks, the driver
 # and the D2XX stand-in in the package's private directory (found through
-# the run paths), the jar in /usr/share/java, zynsim and zynctl with their
-# manual pages, the udev rule, the copyright and changelog.
+# the run paths), JAR (the classes without natives) in /usr/share/java,
+# zynsim and zynctl with their manual pages, the udev rule, the copyright
+# and changelog.
 #
-#   packaging/make-deb.sh PACKAGE_BUILD STAGING DIST
+#   packaging/make-deb.sh PACKAGE_BUILD STAGING DIST JAR
 set -euo pipefail
-usage="usage: packaging/make-deb.sh PACKAGE_BUILD STAGING DIST"
+usage="usage: packaging/make-deb.sh PACKAGE_BUILD STAGING DIST JAR"
 package_build=$(cd "${1:?$usage}" && pwd)
 staging=${2:?$usage}
 dist=${3:?$usage}
+jar=${4:?$usage}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 version=$(head -n 1 "$root/VERSION")
@@ -29,8 +31,11 @@ for library in "$tree/usr/lib/$multiarch/jni/libVantrel.so" "$tree/usr/lib/$mult
 done
 strip --remove-section=.comment --remove-section=.note "$tree"/usr/bin/{zynsim,zynctl}
 
-# Debian's Java policy: the jar by its version, and the plain name linking to it.
-mv "$tree/usr/share/java/hwaccess.jar" "$tree/usr/share/java/hwaccess-$version.jar"
+# Debian's Java policy: the jar by its version, and the plain name linking to
+# it. The build's jar holds the time of the build: the one of make-dist the
+# commit's.
+rm "$tree/usr/share/java/hwaccess.jar"
+cp "$jar" "$tree/usr/share/java/hwaccess-$version.jar"
 ln -s "hwaccess-$version.jar" "$tree/usr/share/java/hwaccess.jar"
 
 # Manual pages from the programs' own --help.

@@ -107,6 +107,10 @@ classes=$staging/jar
 mkdir -p "$classes"
 (cd "$classes" && "$java_bin/jar" --extract --file "$package_build/java/hwaccess.jar")
 rm -rf "$classes/META-INF"
+manifest >"$staging/MANIFEST.MF"
+# The Debian package's jar: the classes alone, since the package's own
+# library wins.
+archive_jar "$staging/$jar_name-classes.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 mkdir -p "$classes/$native_resources"/{linux-x86_64,windows-x86_64,windows-x86}
 linux=$classes/$native_resources/linux-x86_64
 for library in "${linux_libraries[@]}"; do
@@ -120,7 +124,6 @@ done
 cp "$windows_x64"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86_64/"
 cp "$windows_x86"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86/"
 licenses "$classes/META-INF/LICENSES"
-manifest >"$staging/MANIFEST.MF"
 archive_jar "$dist/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 
 say "$jar_name-sources.jar"
@@ -151,7 +154,7 @@ rm -f "$dist/zyn-$version-windows.zip"
 (cd "$staging" && find "zyn-$version-windows" -type f | LC_ALL=C sort |
     zip -q -X -D "$dist/zyn-$version-windows.zip" -@)
 
-"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist"
+"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist" "$staging/$jar_name-classes.jar"
 (cd "$dist" && sha256sum "$jar_name.jar" "$jar_name-sources.jar" "$jar_name-javadoc.jar" \
     "zyn-$version-windows.zip" "zyn_${version}_amd64.deb" >SHA256SUMS)
 say "done: $(cd "$dist" && ls | paste -sd' ')"
