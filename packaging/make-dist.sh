@@ -22,9 +22,11 @@ java_bin=$(dirname "$(readlink -f "$(command -v javac)")")
 native_resources=orvex/apps/dso/dravik/hwcontrol/native
 jar_name=hwaccess-$version
 
-# What the Java side is built from, for the sources jar.
+# What the Java side is built from, for the sources jar: HWAccess and its
+# loader, and the typed face beside it.
 java_sources=("$root"/java/src/orvex/apps/dso/dravik/hwcontrol/*.java
               "$package_build"/java/generated-version/orvex/apps/dso/dravik/hwcontrol/LibraryVersion.java)
+typed_api_sources=("$root"/java/src/orvex/apps/dso/dravik/zyn/*.java)
 
 staging=$package_build/dist-staging
 rm -rf "$staging"
@@ -69,9 +71,10 @@ rm -f "$dist/$jar_name.jar"
     -C "$classes" .
 
 say "$jar_name-sources.jar"
-sources=$staging/sources/orvex/apps/dso/dravik/hwcontrol
-mkdir -p "$sources"
-cp "${java_sources[@]}" "$sources/"
+sources=$staging/sources/orvex/apps/dso/dravik
+mkdir -p "$sources/hwcontrol" "$sources/zyn"
+cp "${java_sources[@]}" "$sources/hwcontrol/"
+cp "${typed_api_sources[@]}" "$sources/zyn/"
 rm -f "$dist/$jar_name-sources.jar"
 "$java_bin/jar" --create --date="$jar_date" --file "$dist/$jar_name-sources.jar" \
     --manifest "$staging/MANIFEST.MF" -C "$staging/sources" .
@@ -79,7 +82,8 @@ rm -f "$dist/$jar_name-sources.jar"
 say "$jar_name-javadoc.jar"
 "$java_bin/javadoc" -quiet -Xdoclint:all,-missing -Werror --release 17 -notimestamp \
     -doctitle "HWAccess $version" -windowtitle "HWAccess $version" \
-    -d "$staging/javadoc" -sourcepath "$staging/sources" orvex.apps.dso.dravik.hwcontrol >/dev/null
+    -d "$staging/javadoc" -sourcepath "$staging/sources" orvex.apps.dso.dravik.hwcontrol orvex.apps.dso.dravik.zyn \
+    >/dev/null
 rm -f "$dist/$jar_name-javadoc.jar"
 "$java_bin/jar" --create --date="$jar_date" --file "$dist/$jar_name-javadoc.jar" -C "$staging/javadoc" .
 
