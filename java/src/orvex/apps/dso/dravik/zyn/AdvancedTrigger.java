@@ -183,7 +183,7 @@ public final class AdvancedTrigger {
                 int state = p / PHRASES_PER_STATE;
                 String where = "state " + state + " phrase " + (p % PHRASES_PER_STATE);
                 CanCondition condition = phrase.condition();
-                condition.requireSharedProgramWrites(where, "an AdvancedTrigger");
+                condition.requireSharedProgramWrites(where, "an AdvancedTrigger", true);
                 if (condition.kind().timerCounter() != null && state < FIRST_TIMER_COUNTER_STATE) {
                     throw new IllegalArgumentException(where + ": kind " + condition.kind().described()
                             + " in state " + state + ", outside states " + FIRST_TIMER_COUNTER_STATE + " to "

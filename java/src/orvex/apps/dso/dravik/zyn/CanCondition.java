@@ -82,10 +82,10 @@ public final class CanCondition {
 
     /**
      * Refuses the kinds the Logical and Advanced programs do not write as
-     * the Normal program does.
+     * the Normal program does, and timers and counters where trigger takes none.
      */
-    void requireSharedProgramWrites(String parameter, String trigger) {
-        if (kind.timerCounter() != null && !"an AdvancedTrigger".equals(trigger)) {
+    void requireSharedProgramWrites(String parameter, String trigger, boolean timersAndCounters) {
+        if (kind.timerCounter() != null && !timersAndCounters) {
             throw new IllegalArgumentException(parameter + ": kind " + kind.described()
                     + " compares a timer or counter, which only an AdvancedTrigger does");
         }

@@ -1,5 +1,6 @@
 package orvex.apps.dso.dravik.zyn;
 
+import java.util.Locale;
 import java.util.Objects;
 
 /** The argument checks of this package: each failure names the parameter, the value and the range. */
@@ -51,6 +52,7 @@ final class Check {
     }
 
     static String hex(long value) {
-        return value < 0 ? "-0x" + Long.toHexString(-value).toUpperCase() : "0x" + Long.toHexString(value).toUpperCase();
+        String digits = Long.toHexString(Math.abs(value)).toUpperCase(Locale.ROOT);
+        return (value < 0 ? "-0x" : "0x") + digits;
     }
 }

@@ -61,7 +61,7 @@ public final class LogicalTrigger {
         List<CanCondition> checked = new ArrayList<CanCondition>(Arrays.asList(conditions));
         for (int i = 0; i < checked.size(); i++) {
             Check.notNull(checked.get(i), "conditions[" + i + "]")
-                    .requireSharedProgramWrites("conditions[" + i + "]", "a LogicalTrigger");
+                    .requireSharedProgramWrites("conditions[" + i + "]", "a LogicalTrigger", false);
         }
         return new LogicalTrigger(Collections.unmodifiableList(checked));
     }

@@ -19,7 +19,9 @@ import orvex.apps.dso.dravik.hwcontrol.HWAccess;
  * bus clocking, the LIN timing) process-wide, so there is one handle per
  * process: {@link #open()} always returns it. Its calls run one at a time;
  * an application that also calls {@code HWAccess} directly from another thread
- * at the same moment may find that call's log lines in a reason.
+ * at the same moment may find that call's log lines in a reason. A setting
+ * made by calling {@code HWAccess} directly (a clocking query, a LIN timing)
+ * is not seen by this handle, but it changes what the module receives.
  *
  * <p>Every call opens the link to the module and closes it again;
  * {@link #connect()} is needed only to learn early whether a module answers.

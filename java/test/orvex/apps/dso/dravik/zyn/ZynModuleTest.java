@@ -357,15 +357,16 @@ class ZynModuleTest {
     void theJavadocExamplesRun() throws ReflectiveOperationException {
         List<String> ran = new ArrayList<>();
         for (Method example : JavadocExamples.class.getDeclaredMethods()) {
-            if (!Modifier.isPublic(example.getModifiers()) || EXAMPLES_THAT_SET_UP_THE_BUS.contains(example.getName())) {
+            String name = example.getName();
+            if (!Modifier.isPublic(example.getModifiers()) || EXAMPLES_THAT_SET_UP_THE_BUS.contains(name)) {
                 continue;
             }
             try {
                 example.invoke(null, example.getParameterCount() == 0 ? new Object[0] : new Object[] {module});
             } catch (InvocationTargetException e) {
-                throw new AssertionError("the example " + example.getName() + " failed", e.getCause());
+                throw new AssertionError("the example " + name + " failed", e.getCause());
             }
-            ran.add(example.getName());
+            ran.add(name);
         }
         assertTrue(ran.containsAll(Arrays.asList("normalTrigger1", "logicalTrigger1", "advancedTrigger1",
                 "linTrigger1", "canCondition1", "canBus1")), ran.toString());

@@ -101,8 +101,8 @@ class ZynValidationTest {
 
     static Stream<Arguments> triggers() {
         CanCondition error = kind(CanConditionKind.ERROR_INFO_BIT_3).build();
-        CanCondition frameWithoutIdentifier = kind(CanConditionKind.FRAME_TYPE_AND_DATA).frameFormat(FrameFormat.STANDARD)
-                .data(CompareOperator.EQUAL, ZERO, ZERO).build();
+        CanCondition frameWithoutIdentifier = kind(CanConditionKind.FRAME_TYPE_AND_DATA)
+                .frameFormat(FrameFormat.STANDARD).data(CompareOperator.EQUAL, ZERO, ZERO).build();
         AdvancedPhrase fire = AdvancedPhrase.of(frame(1), AdvancedAction.FIRE_TRIGGER_AND_STOP);
         return Stream.of(
                 refused("a Normal trigger on a timer", () -> NormalTrigger.of(timer0()), "condition", "TIMER_0 (14)"),
