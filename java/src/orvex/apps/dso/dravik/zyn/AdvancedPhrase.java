@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
+import java.util.Objects;
 
 /**
  * One phrase of an {@link AdvancedTrigger}: a condition and up to three
@@ -87,7 +88,7 @@ public final class AdvancedPhrase {
 
     @Override
     public int hashCode() {
-        return 31 * condition.hashCode() + actions.hashCode();
+        return Objects.hash(condition, actions);
     }
 
     @Override

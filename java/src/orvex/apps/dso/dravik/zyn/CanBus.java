@@ -1,5 +1,7 @@
 package orvex.apps.dso.dravik.zyn;
 
+import java.util.Objects;
+
 /**
  * The CAN bus settings: the bit rate, the bus and transceiver selection, the
  * bit timing and whether the module takes part in the bus.
@@ -113,8 +115,7 @@ public final class CanBus {
 
     @Override
     public int hashCode() {
-        return ((((bitRate * 31) + protocol.hashCode()) * 31 + samplePoint) * 31 + syncJumpWidth) * 2
-                + (acknowledge ? 1 : 0);
+        return Objects.hash(bitRate, protocol, samplePoint, syncJumpWidth, acknowledge);
     }
 
     @Override

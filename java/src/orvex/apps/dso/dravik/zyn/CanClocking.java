@@ -1,5 +1,7 @@
 package orvex.apps.dso.dravik.zyn;
 
+import java.util.Objects;
+
 /**
  * The CAN bit clocking the module set up for a requested rate: the nearest
  * rate it makes, and the time quanta into which it divides each bit.
@@ -55,7 +57,7 @@ public final class CanClocking {
 
     @Override
     public int hashCode() {
-        return (requestedBitRate * 31 + actualBitRate) * 31 + quantaPerBit;
+        return Objects.hash(requestedBitRate, actualBitRate, quantaPerBit);
     }
 
     @Override

@@ -220,8 +220,9 @@ public final class CanCondition {
          *        {@link CompareOperator#OPERATOR_8})
          * @param identifier 0 to 0x7FF for a standard frame, 0 to 0x1FFFFFFF for an extended one
          * @return this builder
-         * @throws IllegalArgumentException for a kind without identifier test, a range operator or
-         *         a negative identifier
+         * @throws IllegalArgumentException for a kind without identifier test, a range operator, or
+         *         an identifier outside 0 to 0x1FFFFFFF ({@link #build()} checks it against the
+         *         frame format)
          */
         public Builder identifier(CompareOperator operator, int identifier) {
             refuseUnless(kind.takesIdentifier(), "identifier", "takes no identifier test");
@@ -241,8 +242,9 @@ public final class CanCondition {
          * @param first one end
          * @param second the other end
          * @return this builder
-         * @throws IllegalArgumentException for a kind without identifier test, a single-value operator
-         *         or a negative end
+         * @throws IllegalArgumentException for a kind without identifier test, a single-value operator,
+         *         or an end outside 0 to 0x1FFFFFFF ({@link #build()} checks them against the frame
+         *         format)
          */
         public Builder identifierRange(CompareOperator operator, int first, int second) {
             refuseUnless(kind.takesIdentifier(), "identifierRange", "takes no identifier test");

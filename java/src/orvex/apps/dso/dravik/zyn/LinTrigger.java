@@ -173,7 +173,7 @@ public final class LinTrigger {
          */
         public Builder identifier(CompareOperator operator, int identifier) {
             identifierOperator = Check.singleValueOperator("identifier", operator, "use identifierRange for a range");
-            identifier1 = identifier("identifier", identifier);
+            identifier1 = checkedIdentifier("identifier", identifier);
             identifier2 = 0;
             return this;
         }
@@ -190,8 +190,8 @@ public final class LinTrigger {
          */
         public Builder identifierRange(CompareOperator operator, int first, int second) {
             identifierOperator = Check.rangeOperator("identifierRange", operator, "identifier");
-            identifier1 = identifier("identifierRange first", first);
-            identifier2 = identifier("identifierRange second", second);
+            identifier1 = checkedIdentifier("identifierRange first", first);
+            identifier2 = checkedIdentifier("identifierRange second", second);
             return this;
         }
 
@@ -279,7 +279,7 @@ public final class LinTrigger {
             throw new IllegalStateException("a LIN trigger needs a test: identifier, data or errorInformation");
         }
 
-        private static int identifier(String parameter, int value) {
+        private static int checkedIdentifier(String parameter, int value) {
             return (int) Check.hexRange(parameter, value, LARGEST_IDENTIFIER, "the 6-bit LIN frame identifier");
         }
     }

@@ -1,5 +1,7 @@
 package orvex.apps.dso.dravik.zyn;
 
+import java.util.Objects;
+
 /**
  * The module's serial number and revisions, as
  * {@link ZynModule#identity()} reads them. Immutable.
@@ -77,8 +79,7 @@ public final class ModuleIdentity {
 
     @Override
     public int hashCode() {
-        return (((serialNumber * 31 + hardwareMajor) * 31 + hardwareMinor) * 31 + firmwareMajor) * 31
-                + firmwareMinor;
+        return Objects.hash(serialNumber, hardwareMajor, hardwareMinor, firmwareMajor, firmwareMinor);
     }
 
     @Override
