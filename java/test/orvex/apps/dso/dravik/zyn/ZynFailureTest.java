@@ -72,7 +72,7 @@ class ZynFailureTest {
         } finally {
             control.refuseConnections(false);
         }
-        // Its next session opens and closes the link again.
+        // Its next call opens and closes the link again.
         module.identity();
     }
 
