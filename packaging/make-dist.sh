@@ -32,9 +32,11 @@ glibc_baseline=${ZYN_GLIBC_BASELINE:-2.17}
 # The Linux libraries in the order the loader loads them.
 linux_libraries=(libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so)
 
-# What the Java side is built from, for the sources jar.
+# What the Java side is built from, for the sources jar: HWAccess and its
+# loader, and the typed face beside it.
 java_sources=("$root"/java/src/orvex/apps/dso/dravik/hwcontrol/*.java
               "$package_build"/java/generated-version/orvex/apps/dso/dravik/hwcontrol/LibraryVersion.java)
+typed_api_sources=("$root"/java/src/orvex/apps/dso/dravik/zyn/*.java)
 
 staging=$package_build/dist-staging
 rm -rf "$staging"
@@ -127,15 +129,17 @@ licenses "$classes/META-INF/LICENSES"
 archive_jar "$dist/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 
 say "$jar_name-sources.jar"
-sources=$staging/sources/orvex/apps/dso/dravik/hwcontrol
-mkdir -p "$sources"
-cp "${java_sources[@]}" "$sources/"
+sources=$staging/sources/orvex/apps/dso/dravik
+mkdir -p "$sources/hwcontrol" "$sources/zyn"
+cp "${java_sources[@]}" "$sources/hwcontrol/"
+cp "${typed_api_sources[@]}" "$sources/zyn/"
 archive_jar "$dist/$jar_name-sources.jar" "$staging/sources" --manifest "$staging/MANIFEST.MF"
 
 say "$jar_name-javadoc.jar"
 "$java_bin/javadoc" -quiet -Xdoclint:all,-missing -Werror --release 8 -notimestamp \
     -doctitle "HWAccess $version" -windowtitle "HWAccess $version" \
-    -d "$staging/javadoc" -sourcepath "$staging/sources" orvex.apps.dso.dravik.hwcontrol >/dev/null
+    -d "$staging/javadoc" -sourcepath "$staging/sources" orvex.apps.dso.dravik.hwcontrol orvex.apps.dso.dravik.zyn \
+    >/dev/null
 archive_jar "$dist/$jar_name-javadoc.jar" "$staging/javadoc"
 
 say "zyn-$version-windows.zip"

@@ -31,6 +31,14 @@ public final class ZynsimControl implements AutoCloseable {
     public record NamedRegister(String name, int instance, long address, int width, long value) {
     }
 
+    /**
+     * One request the module took off its link, as it decoded it: for a write
+     * the value written, for a read the snapshot flag; the named register it
+     * starts at, or null.
+     */
+    public record Request(String command, long address, long bitCount, long value, String register, long instance) {
+    }
+
     private final SocketChannel channel;
     private final BufferedReader in;
     private final Writer out;
@@ -106,6 +114,44 @@ public final class ZynsimControl implements AutoCloseable {
                     (int) integer(register, "width"), integer(register, "value")));
         }
         return result;
+    }
+
+    /**
+     * The requests the module took since it started or since the last
+     * {@link #clearRequests()}, oldest first, as many pages as it takes.
+     */
+    public List<Request> requests() throws IOException {
+        List<Request> result = new ArrayList<>();
+        long after = 0;
+        while (true) {
+            Map<String, Object> page = send("{\"cmd\":\"requests\",\"after\":" + after + "}");
+            if (!(page.get("requests") instanceof List<?> list)) {
+                throw new IOException("no request list in " + page);
+            }
+            for (Object element : list) {
+                if (!(element instanceof Map<?, ?> request) || !(request.get("command") instanceof String command)) {
+                    throw new IOException("not a request: " + element);
+                }
+                String register = request.get("register") instanceof String name ? name : null;
+                long instance = request.get("instance") instanceof Long number ? number : 0;
+                result.add(new Request(command, integer(request, "address"), integer(request, "bitCount"),
+                        integer(request, "value"), register, instance));
+            }
+            after = integer(page, "last");
+            if (!Boolean.TRUE.equals(page.get("more"))) {
+                return result;
+            }
+        }
+    }
+
+    /** Forgets the requests received so far. */
+    public void clearRequests() throws IOException {
+        send("{\"cmd\":\"clear-requests\"}");
+    }
+
+    /** The module closes the link after taking that many more requests. */
+    public void dropAfter(int requests) throws IOException {
+        send("{\"cmd\":\"drop-after\",\"requests\":" + requests + "}");
     }
 
     /** How many requests the module has taken off its link since it started. */
