@@ -78,6 +78,19 @@ archive_jar() {
     (cd "$dir" && "$java_bin/jar" --create --date="$jar_date" --file "$jar" "$@" "${entries[@]}")
 }
 
+# write_contents DIR LIBRARY...: DIR/CONTENTS, what the loader reads first:
+# the cache folder, named by the version and the libraries' content, and
+# each library with its size and SHA-256 in the order it is loaded.
+write_contents() {
+    local dir=$1; shift
+    local lines=() library
+    for library in "$@"; do
+        lines+=("library $library $(stat -c %s "$dir/$library") $(sha256sum <"$dir/$library" | cut -d' ' -f1)")
+    done
+    local hash; hash=$(printf '%s\n' "${lines[@]}" | sha256sum | cut -c1-16)
+    { echo "folder $version-$hash"; printf '%s\n' "${lines[@]}"; } >"$dir/CONTENTS"
+}
+
 # The licences of everything the artifacts hold, into DIR: ours, the bundled
 # libusb and libftdi1 with the Debian sources they come from, the GCC
 # runtime (its exception, and the GPL it adds to) that every library and
@@ -123,8 +136,14 @@ done
 # Every Linux file shipped, and zynsim, runs on the oldest systems we support.
 "$root/glibc_baseline/check-baseline.sh" "$glibc_baseline" "${linux_libraries[*]}" \
     "${linux_libraries[@]/#/$linux/}" "$package_build/bin/zynsim" >/dev/null
+# The jar's libraries find each other by the loader's order, not by a run
+# path, which would also let a planted system library in.
+patchelf --remove-rpath "$linux"/{libftd2xx.so,libZynlink.so,libVantrel.so}
 cp "$windows_x64"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86_64/"
 cp "$windows_x86"/bin/{Vantrel.dll,Zynlink.dll} "$classes/$native_resources/windows-x86/"
+write_contents "$linux" "${linux_libraries[@]}"
+write_contents "$classes/$native_resources/windows-x86_64" Zynlink.dll Vantrel.dll
+write_contents "$classes/$native_resources/windows-x86" Zynlink.dll Vantrel.dll
 licenses "$classes/META-INF/LICENSES"
 archive_jar "$dist/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 

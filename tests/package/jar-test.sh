@@ -4,7 +4,8 @@
 # the simulated module with every native library the jar's own, libusb and
 # libftdi1 included; a second JVM reuses the cache; a corrupted cached file
 # is replaced; two JVMs started together both work; the extracted libraries
-# need only the system's C library parts, libgcc_s, libudev and each other;
+# carry no run path and need only the system's C library parts, libgcc_s,
+# libudev and each other;
 # -Dorvex.hwaccess.libraries loads a folder of the user's own, here with a
 # libusb built again from its source, or without one (the system's).
 #
@@ -67,15 +68,17 @@ wait "$second_pid" || { cat "$work/together2.out" >&2; fail "the second of two J
 pass "two JVMs started together both armed their module"
 
 # Only the system's C library parts, libgcc_s and libudev, and the
-# libraries' own neighbours (which the loader loads first).
-allowed='^(linux-vdso\.so\.1|/lib64/ld-linux-x86-64\.so\.2|lib(c|m|pthread|dl|rt|udev|gcc_s)\.so\.[0-9]+|libusb-1\.0\.so\.0|libftdi1\.so\.2|libZynlink\.so|libftd2xx\.so)$'
+# libraries' own neighbours, which the loader loads first: no run path, so
+# the dynamic loader never looks in the cache folder for anything.
+allowed='^(ld-linux-x86-64\.so\.2|lib(c|m|pthread|dl|rt|udev|gcc_s)\.so\.[0-9]+|libusb-1\.0\.so\.0|libftdi1\.so\.2|libZynlink\.so|libftd2xx\.so)$'
 for library in "$folder"/*.so*; do
-    needs=$(ldd "$library" | awk '{print $1}')
+    needs=$(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     unexpected=$(grep -vE "$allowed" <<<"$needs" || true)
     [[ -z "$unexpected" ]] || fail "$(basename "$library") needs $unexpected"
-    ldd "$library" | grep -q 'not found' && fail "$(basename "$library"): $(ldd "$library" | grep 'not found')"
+    ! readelf -d "$library" | grep -qE '\((RUNPATH|RPATH)\)' || fail "$(basename "$library") carries a run path"
 done
-pass "the extracted libraries need only: $(ldd "$folder"/*.so* | awk '/=>|ld-linux/ {print $1}' | sort -u | paste -sd' ')"
+pass "the extracted libraries carry no run path and need only: $(for l in "$folder"/*.so*; do readelf -d "$l" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; done | sort -u | paste -sd' ')"
 
 # A folder of the user's own: the jar's libraries with a libusb built again
 # from the same source (another optimisation, so other bytes).

@@ -22,24 +22,45 @@ package orvex.apps.dso.dravik.hwcontrol;
  *
  * <h2>Loading the native library</h2>
  * The class loads its library when it is first used, in this order:
- * <ol>
- * <li>{@code System.loadLibrary("Vantrel")}: a library that the application put
- * on {@code java.library.path} (or that an installed package put where the JVM
- * looks by default) always wins;</li>
+ * <ol start="0">
+ * <li>with {@code -Dorvex.hwaccess.libraries=DIR}, the platform's libraries of
+ * that folder, by their full path and as they are: nothing is extracted or
+ * checked, and {@code java.library.path} is not asked;</li>
+ * <li>a Vantrel library on {@code java.library.path} (the application's own
+ * {@code -Djava.library.path}, or an installed package's, where the JVM looks by
+ * default), when it was built from this jar's version: one of another version
+ * is refused unless {@code -Dorvex.hwaccess.acceptVersion=THAT_VERSION} accepts
+ * it, and one that does not load is an error, not passed over;</li>
  * <li>otherwise the platform, from {@code os.name} and {@code os.arch}:
  * {@code linux-x86_64}, {@code windows-x86_64} or {@code windows-x86};</li>
- * <li>that platform's libraries from this jar, extracted into a folder of the
- * user's own cache ({@code $XDG_CACHE_HOME}, or {@code ~/.cache}, on Linux;
- * {@code %LOCALAPPDATA%} on Windows) below {@code zyn-hwaccess/VERSION-HASH},
- * readable by the user alone; a file there is reused while its content is
- * the jar's;</li>
- * <li>the libraries loaded by their full path, the one Vantrel depends on first
- * ({@code Zynlink.dll} before {@code Vantrel.dll}). On Windows
- * {@code FTD2XX.dll} is FTDI's driver library, which Windows finds in its
- * system folders.</li>
+ * <li>that platform's libraries from this jar, extracted into
+ * {@code zyn-hwaccess/VERSION-HASH} below the user's cache ({@code $XDG_CACHE_HOME},
+ * or {@code ~/.cache}, on Linux; {@code %LOCALAPPDATA%} on Windows) or below the
+ * folder {@code -Dorvex.hwaccess.cache=DIR} names. On Linux a library there is
+ * used only while it is the user's own file that no one else may write, in
+ * folders no one else may write: one that was open to others is made again,
+ * and a cache folder that others may write is refused;</li>
+ * <li>the libraries loaded by their full path, those the others depend on
+ * first ({@code libusb-1.0.so.0}, {@code libftdi1.so.2}, {@code libftd2xx.so},
+ * {@code libZynlink.so}, {@code libVantrel.so}; {@code Zynlink.dll} before
+ * {@code Vantrel.dll}). On Windows {@code FTD2XX.dll} is FTDI's driver library,
+ * which Windows finds in its system folders.</li>
  * </ol>
  * A failure ends in an {@link UnsatisfiedLinkError} whose message names the
- * step and the file.
+ * step and the file, says what to do, and tells what the steps before it
+ * found (also as suppressed errors).
+ *
+ * <table>
+ * <caption>The system properties of the loader</caption>
+ * <tr><th>Property</th><th>What it does</th></tr>
+ * <tr><td>{@code orvex.hwaccess.libraries=DIR}</td><td>load the libraries of DIR, as they are, and
+ * no others (on Linux DIR may leave out {@code libusb-1.0.so.0} and {@code libftdi1.so.2}: the
+ * system's are then taken)</td></tr>
+ * <tr><td>{@code orvex.hwaccess.cache=DIR}</td><td>extract into DIR instead of the user's cache,
+ * with the same checks: for a home folder mounted {@code noexec}, for example</td></tr>
+ * <tr><td>{@code orvex.hwaccess.acceptVersion=VERSION}</td><td>use a Vantrel library of that
+ * version found on {@code java.library.path} although it is not this jar's</td></tr>
+ * </table>
  *
  * <h2>Reaching the module, and how long it waits</h2>
  * The module is reached through the first FTDI USB bridge that the D2XX
@@ -155,7 +176,7 @@ package orvex.apps.dso.dravik.hwcontrol;
  */
 public final class HWAccess {
     static {
-        NativeLoader.forThisJvm().load(System.getProperty("os.name"), System.getProperty("os.arch"));
+        NativeLoader.forThisJvm().load();
     }
 
     private HWAccess() {

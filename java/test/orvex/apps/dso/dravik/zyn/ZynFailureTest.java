@@ -100,7 +100,11 @@ class ZynFailureTest {
     void aModuleThatStopsAnsweringIsAFailedWrite() throws IOException {
         module.setLinTiming(LinTiming.of(1, 2, 3, 4, 5, 6));
         LinTrigger trigger = LinTrigger.builder().checksumControl(1).identifier(CompareOperator.EQUAL, 0x21).build();
-        control.dropAfter(5);
+        // The program's first request is a read: unanswered, with the link
+        // closed after it, it fails, and so does every write after it, whatever
+        // the timing (a write to a link that is still open succeeds by chance).
+        control.withholdNextReply();
+        control.dropAfter(1);
         ZynException e = assertThrows(ZynException.class, () -> module.arm(trigger));
         assertEquals("nLINTriggerCondition", e.method());
         assertTrue(e.reason().startsWith("the link opened, but a module write failed: the library logged "),
