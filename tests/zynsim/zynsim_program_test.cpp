@@ -287,6 +287,49 @@ TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
     EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800400"}, {"width", 16}})["value"], 0);
 }
 
+// A field must lie in the register space (it does not wrap around to address
+// 0), a key is given once, and a number too large for any request is called
+// that; none of them changes the module.
+TEST_F(ZynsimProgramTest, ControlRequestsOutsideTheRegisterSpaceOrWithATwiceGivenKeyAreRefused) {
+    auto process = start();
+    const std::string pastTheEnd = "ends past the register space, whose last bit is 4294967295";
+    const struct {
+        const char* line;
+        const char* error;
+    } refused[] = {
+        {R"({"cmd":"write","address":4294967295,"width":64,"value":1})",
+         "the field of 64 bits at 4294967295 ends past the register space, whose last bit is 4294967295"},
+        {R"({"cmd":"write","address":"0xFFFFFFF0","width":17,"value":0})", "of 17 bits at 4294967280 ends past"},
+        {R"({"cmd":"read","address":4294967233,"width":64})", "of 64 bits at 4294967233 ends past"},
+        {R"({"cmd":"status","cmd":"reset"})", "the key \"cmd\" is given twice"},
+        {R"({"cmd":"write","address":48,"width":16,"value":1,"value":2})", "the key \"value\" is given twice"},
+        {"1e400", "a number out of range: '1e400'"},
+        {R"({"cmd":"read","address":1e400,"width":1})", "a number out of range"},
+        {R"({"cmd":"read","address":1e30,"width":1})", "\"address\" must be 0 to 4294967295, not 1e+30"},
+        {R"({"cmd":"read","address":"99999999999999999999","width":1})",
+         "\"address\" must be 0 to 4294967295, not '99999999999999999999'"},
+        {R"({"cmd":"read","address":-1,"width":1})", "\"address\" must be 0 to 4294967295, not -1"},
+    };
+    const UniqueFd fd = zynsim::connectUnix(controlPath);
+    for (const auto& c : refused) {
+        ASSERT_TRUE(zynsim_test::sendLine(fd, std::string(c.line) + "\n"));
+        const json answer = zynsim_test::readControlAnswer(fd);
+        EXPECT_EQ(answer["ok"], false) << c.line;
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << c.line << ": " << answer;
+    }
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x30}, {"width", 16}})["value"], 20417) << "HardwareSerialNum";
+    // The last bits of the space are a field like any other.
+    EXPECT_EQ(control({{"cmd", "write"}, {"address", 4294967232U}, {"width", 64}, {"value", 7}})["ok"], true);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967295U}, {"width", 1}})["value"], 0);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967232U}, {"width", 3}})["value"], 7);
+
+    // The client mode refuses the same before it sends anything.
+    ZynsimProcess twice({"--control", controlPath, "--send", R"({"cmd":"status","cmd":"reset"})"});
+    EXPECT_EQ(twice.exitCode(), 2);
+    EXPECT_NE(twice.allErrors().find("the key \"cmd\" is given twice"), std::string::npos) << twice.allErrors();
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967232U}, {"width", 3}})["value"], 7) << "no reset";
+}
+
 TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
     auto process = start();
     const UniqueFd fd = zynsim::connectUnix(controlPath);
