@@ -2,12 +2,14 @@
 // for the project's D2XX stand-in, with a JSON control interface.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "did_you_mean/nearest_name.h"
+#include "posix_io/unix_address.h"
 #include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
@@ -83,8 +85,10 @@ const std::string kDescription =
     "  zynsim --control \"$zyn/control\" watch\n"
     "\n"
     "Exit status: 0 done; 1 the module could not be served, or a response was\n"
-    "not ok; 2 a mistake on the command line, a request that is no JSON\n"
-    "object, or no zynsim answering on the control socket.\n";
+    "not ok; 2 a mistake on the command line (an address other than\n"
+    "127.0.0.1:PORT, a socket path longer than a socket address holds, the same\n"
+    "path for --socket and --control, ...), a request that is no JSON object,\n"
+    "or no zynsim answering on the control socket.\n";
 
 const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
                                            "--version", "--pretty", "requests", "watch"};
@@ -105,6 +109,29 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     }
     std::cerr << "Run 'zynsim --help' for more information.\n";
     return kUsageError;
+}
+
+// --socket and --control: a path that fits a socket address.
+std::string socketPathProblem(const std::string& path) {
+    if (posix_io::unixSocketAddress(path)) {
+        return {};
+    }
+    return "a socket path is 1 to " + std::to_string(posix_io::kMaxUnixSocketPath) + " bytes long, not " +
+           std::to_string(path.size());
+}
+
+// --listen: 127.0.0.1:PORT.
+std::string loopbackAddressProblem(const std::string& address) {
+    std::string why;
+    return zynsim::loopbackPort(address, why) ? std::string{} : why;
+}
+
+bool samePath(const std::string& one, const std::string& other) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path first = fs::absolute(one, failed).lexically_normal();
+    const fs::path second = fs::absolute(other, failed).lexically_normal();
+    return first == second;
 }
 
 int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
@@ -157,15 +184,18 @@ void defineCommandLine(CLI::App& app, Options& options) {
     auto* socketOption =
         app.add_option("--socket", options.socketPath,
                        "Serve mode: the module's socket, which the D2XX stand-in connects to")
-            ->type_name("PATH");
+            ->type_name("PATH")
+            ->check(CLI::Validator{socketPathProblem, "PATH"});
     auto* controlOption =
         app.add_option("--control", options.controlPath,
                        "The control socket: served beside --socket, or the one the client mode talks to")
-            ->type_name("PATH");
+            ->type_name("PATH")
+            ->check(CLI::Validator{socketPathProblem, "PATH"});
     app.add_option("--listen", options.loopbackAddress,
                    "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
                    "free one), for a D2XX stand-in that has no Unix-domain sockets")
         ->type_name("127.0.0.1:PORT")
+        ->check(CLI::Validator{loopbackAddressProblem, "127.0.0.1:PORT"})
         ->needs(socketOption);
     auto* sendOption = app.add_option("--send", options.sends,
                                       "Client mode: send this JSON request to --control and print the response "
@@ -203,6 +233,11 @@ int run(const Options& options) {
     if (options.socketPath.empty()) {
         std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
                   << "requests or watch\nRun 'zynsim --help' for more information.\n";
+        return kUsageError;
+    }
+    if (!options.controlPath.empty() && samePath(options.controlPath, options.socketPath)) {
+        std::cerr << "zynsim: --control and --socket name the same path; the control socket needs a path of its "
+                     "own\nRun 'zynsim --help' for more information.\n";
         return kUsageError;
     }
     return serve(options.socketPath, options.controlPath, options.loopbackAddress);

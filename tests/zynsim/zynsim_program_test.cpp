@@ -738,11 +738,24 @@ TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
     for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1", "127.0.0.1:",
-                                "127.0.0.1:65536", "127.0.0.1:50x"}) {
+                                "127.0.0.1:65536", "127.0.0.1:70000", "127.0.0.1:50x"}) {
         ZynsimProcess process({"--socket", modulePath, "--listen", address});
-        EXPECT_EQ(process.exitCode(), 1) << address;
+        EXPECT_EQ(process.exitCode(), 2) << address;
+        EXPECT_NE(process.allErrors().find("--listen"), std::string::npos) << process.allErrors();
         EXPECT_FALSE(std::filesystem::exists(modulePath)) << address;
     }
+    // A port another program holds is no mistake of the command line.
+    const UniqueFd taken(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(taken.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(taken.get(), 1), 0);
+    ASSERT_EQ(::getsockname(taken.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ZynsimProcess busy({"--socket", modulePath, "--listen", "127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
+    EXPECT_EQ(busy.exitCode(), 1);
+    EXPECT_NE(busy.allErrors().find("cannot bind"), std::string::npos) << busy.allErrors();
 }
 
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
@@ -782,6 +795,11 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
         {{"--control", "x", "requests", "--prety"}, "did you mean '--pretty'?"},
         {{"--control", "x", "--send", "{}", "--prety"}, "did you mean '--pretty'?"},
         {{"--socket"}, "--socket"},
+        {{"--socket", modulePath, "--listen", "127.0.0.1:70000"}, "no port 0 to 65535"},
+        {{"--socket", "/" + std::string(120, 'x')}, "a socket path is 1 to 107 bytes long, not 121"},
+        {{"--socket", modulePath, "--control", "/" + std::string(108, 'y')}, "1 to 107 bytes long"},
+        {{"--socket", modulePath, "--control", modulePath}, "--control and --socket name the same path"},
+        {{"--socket", modulePath, "--control", directory.path().string() + "/./module.sock"}, "the same path"},
     };
     for (const auto& mistake : mistakes) {
         ZynsimProcess run(mistake.arguments);
