@@ -13,7 +13,10 @@
 namespace zynsim {
 namespace {
 
-constexpr int kBacklog = 4;
+// Room for many connections waiting to be accepted: any local user can open
+// them, and while the queue is full the kernel drops a driver's connect,
+// which it tries again only after a second.
+constexpr int kBacklog = 128;
 constexpr std::string_view kLoopbackHost = "127.0.0.1:";
 
 std::uint16_t portOf(const std::string& address) {
