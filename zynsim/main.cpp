@@ -52,7 +52,8 @@ const std::string kDescription =
     "version), greeting (no greeting, or a line too long), timeout (no greeting\n"
     "within 1.5 s) or crowded (16 connections waited to greet on the same socket,\n"
     "and this was the oldest of them that had sent nothing). Such refusals are\n"
-    "said on standard error too, a few a second at most.\n"
+    "said on standard error too: three a second, and the rest of a flood summed\n"
+    "up once a second.\n"
     "It replaces only a stale socket of its own at the path (one that nobody\n"
     "listens on). With --control it also takes JSON control requests on a\n"
     "second socket. With --listen 127.0.0.1:PORT it serves the module on that\n"
@@ -185,17 +186,17 @@ void defineCommandLine(CLI::App& app, Options& options) {
         app.add_option("--socket", options.socketPath,
                        "Serve mode: the module's socket, which the D2XX stand-in connects to")
             ->type_name("PATH")
-            ->check(CLI::Validator{socketPathProblem, "PATH"});
+            ->check(CLI::Validator{socketPathProblem, ""});
     auto* controlOption =
         app.add_option("--control", options.controlPath,
                        "The control socket: served beside --socket, or the one the client mode talks to")
             ->type_name("PATH")
-            ->check(CLI::Validator{socketPathProblem, "PATH"});
+            ->check(CLI::Validator{socketPathProblem, ""});
     app.add_option("--listen", options.loopbackAddress,
                    "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
                    "free one), for a D2XX stand-in that has no Unix-domain sockets")
         ->type_name("127.0.0.1:PORT")
-        ->check(CLI::Validator{loopbackAddressProblem, "127.0.0.1:PORT"})
+        ->check(CLI::Validator{loopbackAddressProblem, ""})
         ->needs(socketOption);
     auto* sendOption = app.add_option("--send", options.sends,
                                       "Client mode: send this JSON request to --control and print the response "

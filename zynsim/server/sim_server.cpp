@@ -276,10 +276,10 @@ void SimServer::acceptInto(GreetingPool& pool) {
     // The first is waiting (poll said so); a further one only while the
     // listening socket says another is, so that no accept blocks.
     const auto waiting = [this, &pool](int taken) {
-        const bool listening =
-            pool.overLoopback ? loopbackSocket_ && loopbackSocket_->listening() : moduleSocket_.listening();
-        const int fd = pool.overLoopback ? loopbackSocket_->fd() : moduleSocket_.fd();
-        return listening && (taken == 0 || readable(fd));
+        if (pool.overLoopback) {
+            return loopbackSocket_ && loopbackSocket_->listening() && (taken == 0 || readable(loopbackSocket_->fd()));
+        }
+        return moduleSocket_.listening() && (taken == 0 || readable(moduleSocket_.fd()));
     };
     for (int taken = 0; taken < kAcceptsPerRound && waiting(taken); ++taken) {
         UniqueFd fd = pool.overLoopback ? loopbackSocket_->accept() : moduleSocket_.accept();
