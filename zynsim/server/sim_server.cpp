@@ -469,7 +469,10 @@ void SimServer::takeModuleBytes(const std::vector<std::uint8_t>& input, bool ali
 
 // The driver's writes get no answer, so a control request is often the first
 // look at them: whatever the link delivered before the request arrived is
-// taken in first, a connection still waiting to be accepted included.
+// taken in first, a connection still waiting on the Unix socket included.
+// One waiting on the loopback port is not: its greeting needs answers from
+// zynsim before the driver may send anything, and taking such connections
+// in here would let a flood on the port hold every control request.
 void SimServer::catchUpWithLink() {
     const auto waitingPeer = [this]() -> std::pair<GreetingPeer*, GreetingPool*> {
         for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
@@ -490,9 +493,6 @@ void SimServer::catchUpWithLink() {
             dropClosedGreetingPeers();
         } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) &&
                    acceptClient(moduleSocket_.accept(), unixPeers_)) {
-            continue;
-        } else if (accepting() && loopbackSocket_ && loopbackSocket_->listening() &&
-                   readable(loopbackSocket_->fd()) && acceptClient(loopbackSocket_->accept(), loopbackPeers_)) {
             continue;
         } else {
             return;
