@@ -120,7 +120,7 @@ ServerGreeting::Step ServerGreeting::takeProof(std::string_view line) {
     const std::string expected = greetingProof(ProofRole::client, secret_, clientChallenge_, serverChallenge_);
     if (!sameProof(proof, expected)) {
         return refuse(Refusal::secret, "the proof does not match this listener's secret",
-                      "its proof does not match the secret");
+                      "gave a proof that does not match the secret");
     }
     return Step{Step::Kind::accepted, {}, Refusal::greeting, {}};
 }

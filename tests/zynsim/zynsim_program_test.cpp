@@ -732,7 +732,7 @@ TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(secretFile));
     const std::string errors = process->allErrors();
-    EXPECT_NE(errors.find("its proof does not match the secret; nothing was read or changed"), std::string::npos)
+    EXPECT_NE(errors.find(": it gave a proof that does not match the secret; nothing was read or changed"), std::string::npos)
         << errors;
 }
 

@@ -35,7 +35,8 @@ public:
         Kind kind = Kind::refused;
         std::string line;                     // with its line end
         Refusal refusal = Refusal::greeting;  // for refused
-        std::string said;                     // for refused: what the client did, for the server's log
+        std::string said;                     // for refused: what the client did, for the server's
+                                              // log ("sent no greeting of a driver")
     };
     // One line from the client, its line end taken off.
     Step take(std::string_view line);
