@@ -162,6 +162,32 @@ std::string_view quotedStart(std::string_view line) {
     return line.substr(0, end);
 }
 
+// The id of nlohmann's error for a number too large to hold, 1e400.
+constexpr int kNumberOverflow = 406;
+
+// What the parser met in a line that is no JSON: the id of its error.
+class ParseErrorOnly final : public nlohmann::json_sax<json> {
+public:
+    int id = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception& error) override {
+        id = error.id;
+        return false;
+    }
+};
+
 }  // namespace
 
 json parseControlRequest(std::string_view line, std::string& problem) {
@@ -178,21 +204,22 @@ json parseControlRequest(std::string_view line, std::string& problem) {
         }
         return true;
     };
-    const std::string_view quoted = quotedStart(line);
-    const std::string shown = "'" + std::string(quoted) + (quoted.size() < line.size() ? "...'" : "'");
-    try {
-        json request = json::parse(line, noticeDuplicates);
-        if (!duplicate.empty()) {
-            problem = "the key \"" + duplicate + "\" is given twice: each key of a request is given once";
-            return json(json::value_t::discarded);
-        }
-        return request;
-    } catch (const json::out_of_range&) {
-        problem = "a number out of range: " + shown + " holds a number larger than any a request takes";
-    } catch (const json::exception&) {
-        problem = "not a JSON object: " + shown;
+    json request = json::parse(line, noticeDuplicates, false);
+    if (!request.is_discarded() && !duplicate.empty()) {
+        problem = "the key \"" + duplicate + "\" is given twice: each key of a request is given once";
+        return json(json::value_t::discarded);
     }
-    return json(json::value_t::discarded);
+    if (request.is_discarded()) {
+        // Only a line that is no JSON pays for a second look, which finds why.
+        ParseErrorOnly error;
+        static_cast<void>(json::sax_parse(line, &error));
+        const std::string_view quoted = quotedStart(line);
+        const std::string shown = "'" + std::string(quoted) + (quoted.size() < line.size() ? "...'" : "'");
+        problem = error.id == kNumberOverflow
+                      ? "a number out of range: " + shown + " holds a number larger than any a request takes"
+                      : "not a JSON object: " + shown;
+    }
+    return request;
 }
 
 ControlCommands::Reply ControlCommands::respond(std::string_view line) {
