@@ -2,12 +2,14 @@
 // for the project's D2XX stand-in, with a JSON control interface.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "did_you_mean/nearest_name.h"
+#include "posix_io/unix_address.h"
 #include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
@@ -29,17 +31,36 @@ const std::string kDescription =
     "answers the driver's write and read requests there. It serves one client at\n"
     "a time, as a chip allows one open: while a client holds the link, another\n"
     "is refused (its FT_Open fails as on a chip another program holds), and once\n"
-    "the holder closes, the next one is let in. Every connection opens with a\n"
-    "greeting line each way (\"ZYNSIM-HELLO 1 SECRET\", answered \"ZYNSIM-WELCOME 1\"\n"
-    "or \"ZYNSIM-REFUSED REASON TEXT\") before any wire byte; a driver of another\n"
-    "greeting version is refused with REASON \"version\".\n"
+    "the holder closes, the next one is let in.\n"
+    "Every connection opens with a greeting (version 2) before any wire byte,\n"
+    "ASCII lines ending in a line feed, at most 160 bytes each:\n"
+    "  driver:  ZYNSIM-HELLO 2 CLIENT_CHALLENGE\n"
+    "  zynsim:  ZYNSIM-WELCOME 2                      (Unix-domain socket)\n"
+    "  zynsim:  ZYNSIM-CHALLENGE 2 SERVER_CHALLENGE SERVER_PROOF   (TCP)\n"
+    "  driver:  ZYNSIM-PROOF CLIENT_PROOF\n"
+    "  zynsim:  ZYNSIM-WELCOME 2\n"
+    "A challenge is 16 random bytes as 32 lower-case hex digits, fresh for every\n"
+    "connection; a proof is HMAC-SHA-256, keyed with the 16 bytes of the TCP\n"
+    "listener's secret, of \"ZYNSIM 2 server CLIENT_CHALLENGE SERVER_CHALLENGE\"\n"
+    "(zynsim's) or \"ZYNSIM 2 client CLIENT_CHALLENGE SERVER_CHALLENGE\" (the\n"
+    "driver's), as 64 hex digits. So the secret never crosses the link: the\n"
+    "driver checks zynsim's proof before it gives its own, and refuses a peer\n"
+    "that cannot prove it holds the secret. At any step zynsim may answer\n"
+    "\"ZYNSIM-REFUSED REASON TEXT\" and close the connection, having read or\n"
+    "changed nothing; REASON is busy (another client holds the link), secret\n"
+    "(the proof does not match the secret), version (a hello of another greeting\n"
+    "version), greeting (no greeting, or a line too long), timeout (no greeting\n"
+    "within 1.5 s) or crowded (16 connections waited to greet on the same socket,\n"
+    "and this was the oldest of them that had sent nothing). Such refusals are\n"
+    "said on standard error too: three a second, and the rest of a flood summed\n"
+    "up once a second.\n"
     "It replaces only a stale socket of its own at the path (one that nobody\n"
     "listens on). With --control it also takes JSON control requests on a\n"
     "second socket. With --listen 127.0.0.1:PORT it serves the module on that\n"
     "loopback TCP port as well (other addresses are refused), for FTD2XX.dll on\n"
     "Windows or under Wine, or any driver over TCP. Any local user can reach a\n"
     "TCP port, so that listener has a secret of 128 bits drawn at start: only a\n"
-    "driver whose greeting carries it is let in. zynsim writes the ZYN_SIMULATOR\n"
+    "driver that proves it holds it is let in. zynsim writes the ZYN_SIMULATOR\n"
     "value for the port, secret included, to PATH.secret beside the module\n"
     "socket (mode 0600, removed at exit).\n"
     "Once ready it prints, one a line:\n"
@@ -65,8 +86,10 @@ const std::string kDescription =
     "  zynsim --control \"$zyn/control\" watch\n"
     "\n"
     "Exit status: 0 done; 1 the module could not be served, or a response was\n"
-    "not ok; 2 a mistake on the command line, a request that is no JSON\n"
-    "object, or no zynsim answering on the control socket.\n";
+    "not ok; 2 a mistake on the command line (an address other than\n"
+    "127.0.0.1:PORT, a socket path longer than a socket address holds, the same\n"
+    "path for --socket and --control, ...), a request that is no JSON object,\n"
+    "or no zynsim answering on the control socket.\n";
 
 const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
                                            "--version", "--pretty", "requests", "watch"};
@@ -87,6 +110,29 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     }
     std::cerr << "Run 'zynsim --help' for more information.\n";
     return kUsageError;
+}
+
+// --socket and --control: a path that fits a socket address.
+std::string socketPathProblem(const std::string& path) {
+    if (posix_io::unixSocketAddress(path)) {
+        return {};
+    }
+    return "a socket path is 1 to " + std::to_string(posix_io::kMaxUnixSocketPath) + " bytes long, not " +
+           std::to_string(path.size());
+}
+
+// --listen: 127.0.0.1:PORT.
+std::string loopbackAddressProblem(const std::string& address) {
+    std::string why;
+    return zynsim::loopbackPort(address, why) ? std::string{} : why;
+}
+
+bool samePath(const std::string& one, const std::string& other) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path first = fs::absolute(one, failed).lexically_normal();
+    const fs::path second = fs::absolute(other, failed).lexically_normal();
+    return first == second;
 }
 
 int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
@@ -139,15 +185,18 @@ void defineCommandLine(CLI::App& app, Options& options) {
     auto* socketOption =
         app.add_option("--socket", options.socketPath,
                        "Serve mode: the module's socket, which the D2XX stand-in connects to")
-            ->type_name("PATH");
+            ->type_name("PATH")
+            ->check(CLI::Validator{socketPathProblem, ""});
     auto* controlOption =
         app.add_option("--control", options.controlPath,
                        "The control socket: served beside --socket, or the one the client mode talks to")
-            ->type_name("PATH");
+            ->type_name("PATH")
+            ->check(CLI::Validator{socketPathProblem, ""});
     app.add_option("--listen", options.loopbackAddress,
                    "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
                    "free one), for a D2XX stand-in that has no Unix-domain sockets")
         ->type_name("127.0.0.1:PORT")
+        ->check(CLI::Validator{loopbackAddressProblem, ""})
         ->needs(socketOption);
     auto* sendOption = app.add_option("--send", options.sends,
                                       "Client mode: send this JSON request to --control and print the response "
@@ -185,6 +234,11 @@ int run(const Options& options) {
     if (options.socketPath.empty()) {
         std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
                   << "requests or watch\nRun 'zynsim --help' for more information.\n";
+        return kUsageError;
+    }
+    if (!options.controlPath.empty() && samePath(options.controlPath, options.socketPath)) {
+        std::cerr << "zynsim: --control and --socket name the same path; the control socket needs a path of its "
+                     "own\nRun 'zynsim --help' for more information.\n";
         return kUsageError;
     }
     return serve(options.socketPath, options.controlPath, options.loopbackAddress);

@@ -15,10 +15,10 @@ constexpr std::chrono::milliseconds kConnectTimeout{1000};
 constexpr std::uint32_t kSimulatedDeviceCount = 1;
 
 // Only a loopback listener has a secret: a Unix-domain socket is reached by
-// its own user alone.
-std::string secretOf(const sim_link::SimulatorAddress& address) {
+// its own user alone, and the stand-in checks the listener's user instead.
+std::optional<std::string> secretOf(const sim_link::SimulatorAddress& address) {
     const auto* loopback = std::get_if<sim_link::LoopbackAddress>(&address);
-    return loopback != nullptr ? loopback->secret : std::string{};
+    return loopback != nullptr ? std::optional<std::string>{loopback->secret} : std::nullopt;
 }
 
 SimulatorSocket connectSimulator(const sim_link::SimulatorAddress& address, std::chrono::milliseconds timeout) {

@@ -1,7 +1,9 @@
 // FTD2XX.dll's transport to the simulated module: a loopback TCP port named
 // by ZYN_SIMULATOR=tcp:127.0.0.1:PORT:SECRET, nothing else, and no device at
-// all without it; the greeting before any wire byte, with the secret, and
-// the one-client rule. The test plays the simulator with a Winsock listener.
+// all without it; the greeting before any wire byte, in which both ends prove
+// that they hold the secret and the secret never crosses, and the one-client
+// rule. The test plays the simulator with a Winsock listener that runs the
+// module's side of the same exchange.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -18,12 +20,13 @@
 #include <vector>
 
 #include "d2xx/d2xx.h"
-#include "sim_link/link_greeting.h"
+#include "sim_link/greeting_exchange.h"
 #include "ftd2xx/transport_selection.h"
 
 namespace {
 
 constexpr std::uint32_t kShortTimeoutMs = 50;
+const std::string kSecret(sim_link::kSecretDigits, 'c');
 constexpr std::uint32_t kReplyTimeoutMs = 2000;
 
 void setSimulator(const std::string& value) { _putenv_s(ftd2xx::kSimulatorVariable, value.c_str()); }
@@ -35,12 +38,12 @@ std::uint32_t listedCount() {
 }
 
 // A listening socket on 127.0.0.1 with a port of its own. A thread of its own
-// answers each connection's hello as the simulated module would, so that
-// the stand-in's list and open calls return before the test takes the
-// connection.
+// greets each connection as the simulated module would, with its secret, so
+// that the stand-in's list and open calls return before the test takes the
+// connection. Every line a client sent is kept.
 class Listener {
 public:
-    explicit Listener(bool busy = false) : busy_{busy} {
+    explicit Listener(bool busy = false, std::string secret = kSecret) : busy_{busy}, secret_{std::move(secret)} {
         WSADATA data{};
         started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
         socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -72,9 +75,12 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     unsigned short port() const { return port_; }
-    std::string address() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
+    // The ZYN_SIMULATOR value, with the secret given (by default the listener's own).
+    std::string address(const std::string& secret = kSecret) const {
+        return "tcp:127.0.0.1:" + std::to_string(port_) + ":" + secret;
+    }
 
-    // The next greeted connection, in the order they came.
+    // The next welcomed connection, in the order they came.
     SOCKET accept() {
         std::unique_lock lock{mutex_};
         if (!arrived_.wait_for(lock, std::chrono::seconds{5}, [this] { return !greeted_.empty(); })) {
@@ -85,20 +91,43 @@ public:
         greeted_.erase(greeted_.begin());
         return clients_.emplace_back(next);
     }
-    // The hello lines received, in the order they came.
-    std::vector<std::string> hellos() {
+    // The lines clients sent, in the order they came.
+    std::vector<std::string> received() {
         const std::scoped_lock lock{mutex_};
-        return hellos_;
+        return received_;
     }
 
 private:
-    static std::string helloOf(SOCKET client) {
+    std::string lineOf(SOCKET client) {
         std::string line;
         char byte = 0;
         while (line.size() < sim_link::kMaxGreetingLine && ::recv(client, &byte, 1, 0) == 1 && byte != '\n') {
             line.push_back(byte);
         }
+        const std::scoped_lock lock{mutex_};
+        received_.push_back(line);
         return line;
+    }
+
+    static void sendLine(SOCKET client, const std::string& line) {
+        ::send(client, line.data(), static_cast<int>(line.size()), 0);
+    }
+
+    // Runs the module's side of the greeting; true once the client has
+    // proved that it holds the secret.
+    bool greeted(SOCKET client) {
+        using Kind = sim_link::ServerGreeting::Step::Kind;
+        sim_link::ServerGreeting exchange{secret_};
+        for (;;) {
+            const sim_link::ServerGreeting::Step step = exchange.take(lineOf(client));
+            if (step.kind == Kind::accepted) {
+                return true;
+            }
+            sendLine(client, step.line);
+            if (step.kind == Kind::refused) {
+                return false;
+            }
+        }
     }
 
     void greetConnections() {
@@ -115,18 +144,12 @@ private:
             if (client == INVALID_SOCKET) {
                 continue;
             }
-            // The hello is on record before the answer goes out: the
-            // stand-in's call returns on the answer, and the test then
-            // looks at the hellos at once.
-            std::string hello = helloOf(client);
-            {
-                const std::scoped_lock lock{mutex_};
-                hellos_.push_back(std::move(hello));
+            if (!greeted(client)) {
+                ::closesocket(client);
+                continue;
             }
-            const std::string answer =
-                busy_ ? sim_link::refusalLine(sim_link::Refusal::busy, "another client holds the link")
-                      : sim_link::welcomeLine();
-            ::send(client, answer.data(), static_cast<int>(answer.size()), 0);
+            sendLine(client, busy_ ? sim_link::refusalLine(sim_link::Refusal::busy, "another client holds the link")
+                                   : sim_link::welcomeLine());
             const std::scoped_lock lock{mutex_};
             greeted_.push_back(client);
             arrived_.notify_all();
@@ -134,6 +157,7 @@ private:
     }
 
     bool busy_;
+    std::string secret_;
     bool started_ = false;
     SOCKET socket_ = INVALID_SOCKET;
     unsigned short port_ = 0;
@@ -141,7 +165,7 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<SOCKET> greeted_;
-    std::vector<std::string> hellos_;
+    std::vector<std::string> received_;
     std::vector<SOCKET> clients_;
     std::thread greeter_;
 };
@@ -178,12 +202,34 @@ TEST_F(Ftd2xxLoopback, FindsNoDeviceWithoutTheSimulatorOrAtAnyOtherAddress) {
     }
 }
 
-// The hello carries the secret that ZYN_SIMULATOR gives after the port.
-TEST_F(Ftd2xxLoopback, GreetsWithTheSecretOfTheAddress) {
-    const std::string secret(sim_link::kSecretDigits, 'c');
-    setSimulator(listener.address() + ":" + secret);
+// The stand-in proves that it holds the secret ZYN_SIMULATOR gives after the
+// port, over a challenge of its own, without sending the secret.
+TEST_F(Ftd2xxLoopback, ProvesItHoldsTheSecretWithoutSendingIt) {
+    setSimulator(listener.address());
     EXPECT_EQ(listedCount(), 1u);
-    EXPECT_EQ(listener.hellos(), std::vector<std::string>{"ZYNSIM-HELLO 1 " + secret});
+    const std::vector<std::string> lines = listener.received();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("ZYNSIM-HELLO 2 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].size(), 15 + sim_link::kChallengeDigits) << lines[0];
+    EXPECT_EQ(lines[1].rfind("ZYNSIM-PROOF ", 0), 0u) << lines[1];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+    }
+}
+
+// A peer that cannot prove it holds the secret (another program on the port,
+// or a stale ZYN_SIMULATOR value) is no module: nothing is listed, and the
+// peer got only the stand-in's hellos, no proof and no secret.
+TEST(Ftd2xxLoopbackImpostor, APeerWithoutTheSecretIsRefusedAndLearnsNothing) {
+    Listener impostor{false, std::string(sim_link::kSecretDigits, 'e')};
+    setSimulator(impostor.address(kSecret));
+    EXPECT_EQ(listedCount(), 0u);
+    FT_HANDLE unopened = nullptr;
+    EXPECT_EQ(FT_Open(0, &unopened), FT_DEVICE_NOT_FOUND);
+    for (const std::string& line : impostor.received()) {
+        EXPECT_TRUE(line.empty() || line.rfind("ZYNSIM-HELLO 2 ", 0) == 0) << line;
+    }
+    setSimulator("");
 }
 
 // A module whose link another client holds is listed, and its open fails as

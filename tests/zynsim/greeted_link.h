@@ -1,6 +1,6 @@
 // A test's own driver end of a link to the zynsim program: connects to the
-// module socket or the loopback port and exchanges the greeting, so that
-// the test can then speak wire bytes.
+// module socket or the loopback port and runs the greeting, so that the test
+// can then speak wire bytes, or speaks the greeting's lines one by one.
 #pragma once
 
 #include <arpa/inet.h>
@@ -9,30 +9,51 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "sim_link/link_greeting.h"
+#include "sim_link/greeting_exchange.h"
 #include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim_test {
 
 inline constexpr int kGreetingPatienceMs = 5000;
 
-// Sends the hello and returns the answer line without its line end; empty
-// when none came.
-inline std::string greet(const zynsim::UniqueFd& fd, const std::string& secret = {}) {
-    const std::string hello = sim_link::helloLine(secret);
-    if (::send(fd.get(), hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
-        return {};
-    }
-    std::string answer;
+inline bool sendLine(const zynsim::UniqueFd& fd, const std::string& line) {
+    return ::send(fd.get(), line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+}
+
+// The next line, without its line end; empty when none came.
+inline std::string receiveLine(const zynsim::UniqueFd& fd) {
+    std::string line;
     for (;;) {
         pollfd watched{fd.get(), POLLIN, 0};
         char byte = 0;
         if (::poll(&watched, 1, kGreetingPatienceMs) <= 0 || ::recv(fd.get(), &byte, 1, 0) != 1 || byte == '\n') {
-            return answer;
+            return line;
         }
-        answer.push_back(byte);
+        line.push_back(byte);
+    }
+}
+
+// Runs the driver's side of the greeting, over the module socket without a
+// secret or over the loopback port with one, and returns the module's last
+// line without its line end: the welcome, a refusal, or what the exchange
+// did not take. Empty when nothing came.
+inline std::string greet(const zynsim::UniqueFd& fd, std::optional<std::string> secret = std::nullopt) {
+    using Kind = sim_link::ClientGreeting::Step::Kind;
+    sim_link::ClientGreeting exchange{std::move(secret)};
+    std::string why;
+    const std::optional<std::string> hello = exchange.hello(why);
+    if (!hello || !sendLine(fd, *hello)) {
+        return {};
+    }
+    for (;;) {
+        const std::string line = receiveLine(fd);
+        const sim_link::ClientGreeting::Step step = exchange.take(line);
+        if (step.kind != Kind::answer || !sendLine(fd, step.line)) {
+            return line;
+        }
     }
 }
 

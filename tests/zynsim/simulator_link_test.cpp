@@ -4,11 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "posix_io/unix_address.h"
@@ -21,6 +27,90 @@
 namespace {
 
 using testing::HasSubstr;
+
+// Another program on a loopback port the driver was pointed at (a wrong or
+// stale ZYN_SIMULATOR value): it answers each hello as it likes and keeps
+// every byte the driver sent.
+class RecordingImpostor {
+public:
+    using Answer = std::function<std::string(const std::string& hello)>;
+
+    explicit RecordingImpostor(Answer answer) : answer_(std::move(answer)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(listener_.get(), 4) != 0 ||
+            ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "cannot listen on the loopback interface";
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RecordingImpostor() {
+        stop_ = true;
+        thread_.join();
+    }
+    RecordingImpostor(const RecordingImpostor&) = delete;
+    RecordingImpostor& operator=(const RecordingImpostor&) = delete;
+
+    std::string value(const std::string& secret) const {
+        return "tcp:127.0.0.1:" + std::to_string(port_) + ":" + secret;
+    }
+    std::string received() {
+        const std::scoped_lock lock{mutex_};
+        return received_;
+    }
+
+private:
+    static constexpr int kStepMs = 20;
+    static constexpr int kPatienceSteps = 100;
+
+    // One byte, waiting for it a while; nothing once the peer has closed.
+    std::optional<char> nextByte(int fd) {
+        for (int step = 0; step < kPatienceSteps && !stop_; ++step) {
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, kStepMs) > 0) {
+                char byte = 0;
+                if (::recv(fd, &byte, 1, 0) != 1) {
+                    return std::nullopt;
+                }
+                const std::scoped_lock lock{mutex_};
+                received_.push_back(byte);
+                return byte;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void serve() {
+        while (!stop_) {
+            pollfd watched{listener_.get(), POLLIN, 0};
+            if (::poll(&watched, 1, kStepMs) <= 0) {
+                continue;
+            }
+            const zynsim::UniqueFd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            std::string hello;
+            std::optional<char> byte;
+            while ((byte = nextByte(peer.get())) && *byte != '\n') {
+                hello.push_back(*byte);
+            }
+            const std::string answer = answer_(hello);
+            static_cast<void>(::send(peer.get(), answer.data(), answer.size(), MSG_NOSIGNAL));
+            while (nextByte(peer.get())) {
+            }
+        }
+    }
+
+    Answer answer_;
+    zynsim::UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string received_;
+    std::thread thread_;
+};
 
 struct ProbeRun {
     std::string result;       // "listed N, opened S"
@@ -102,8 +192,8 @@ TEST_F(SimulatorLinkTest, EveryPeerThatIsNoModuleListsNothingAndSaysWhy) {
         {silentPath, "did not greet as a simulated module: no answer within 1000 ms"},
         {directory.file("missing.sock"), "No such file or directory"},
         {"/" + std::string(120, 'x'), "longer than a socket address holds (107)"},
-        {port, "refused the secret"},
-        {wrongSecret, "refused the secret"},
+        {port, "asks for the proof of its secret, and ZYN_SIMULATOR gives none"},
+        {wrongSecret, "its proof does not match the secret, so it is not the zynsim that gave this"},
         {"tcp:127.0.0.1:1:" + std::string(32, 'a'), "Connection refused"},
         {"tcp:localhost:4000", "only the loopback address is served"},
         {port + ":nothex", "not 32 lower-case hex digits"},
@@ -112,6 +202,42 @@ TEST_F(SimulatorLinkTest, EveryPeerThatIsNoModuleListsNothingAndSaysWhy) {
         const ProbeRun run = probe(c.value);
         EXPECT_EQ(run.result, "listed 0, opened 2") << c.value;
         EXPECT_THAT(run.diagnostics, HasSubstr(c.said)) << c.value;
+    }
+    EXPECT_EQ(zynsim_test::askControl(controlPath, {{"cmd", "status"}})["requestsDecoded"], 0);
+}
+
+// A driver pointed at a peer that does not hold its secret refuses it: an
+// impostor with a secret of its own, or one that welcomes at once, gets
+// only the driver's hellos, never the secret or any proof.
+TEST_F(SimulatorLinkTest, ADriverRefusesAPeerThatCannotProveItHoldsTheSecret) {
+    const std::string secret = loopbackValue.substr(loopbackValue.rfind(':') + 1);
+    const std::string impostorSecret(sim_link::kSecretDigits, '5');
+    struct Case {
+        const char* what;
+        RecordingImpostor::Answer answer;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"an impostor with a secret of its own",
+         [&impostorSecret](const std::string& hello) {
+             return sim_link::ServerGreeting{impostorSecret}.take(hello).line;
+         },
+         "its proof does not match the secret"},
+        {"an impostor that welcomes at once", [](const std::string&) { return sim_link::welcomeLine(); },
+         "it welcomed the link without proving it holds the secret"},
+    };
+    for (const Case& c : cases) {
+        RecordingImpostor impostor(c.answer);
+        const ProbeRun run = probe(impostor.value(secret));
+        EXPECT_EQ(run.result, "listed 0, opened 2") << c.what;
+        EXPECT_THAT(run.diagnostics, HasSubstr(c.said)) << c.what;
+        const std::string received = impostor.received();
+        EXPECT_EQ(received.find(secret), std::string::npos) << c.what << " learnt the secret";
+        EXPECT_EQ(received.find(sim_link::kProofWord), std::string::npos) << c.what << " got a proof";
+        // A hello for the list and one for the open, each with a challenge of its own.
+        ASSERT_EQ(received.size(), 2 * (std::string{"ZYNSIM-HELLO 2 \n"}.size() + sim_link::kChallengeDigits))
+            << c.what << ": " << received;
+        EXPECT_NE(received.substr(0, received.size() / 2), received.substr(received.size() / 2)) << c.what;
     }
     EXPECT_EQ(zynsim_test::askControl(controlPath, {{"cmd", "status"}})["requestsDecoded"], 0);
 }

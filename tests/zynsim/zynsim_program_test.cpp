@@ -254,7 +254,8 @@ TEST_F(ZynsimProgramTest, OneClientHoldsTheLinkUntilItCloses) {
     EXPECT_NE(process->allErrors().find("another client holds the link"), std::string::npos);
 }
 
-// Wire bytes without a greeting, or a greeting of another version, are
+// Wire bytes without a greeting, a greeting of another version or without
+// its challenge, and a line longer than a greeting's, line end or not, are
 // refused before the model sees anything.
 TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
     auto process = start();
@@ -264,9 +265,15 @@ TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
         std::string refusal;
     };
     const auto request = zynsim_test::writeRequest(0x800400, 16, 0x1234U);
+    const std::string challenge(sim_link::kChallengeDigits, 'a');
+    const std::string tooLong = "ZYNSIM-REFUSED greeting a greeting line is at most 160 bytes";
     const std::vector<Case> cases{
         {"wire bytes", std::string(request.begin(), request.end()) + "\n", "ZYNSIM-REFUSED greeting "},
-        {"another version", "ZYNSIM-HELLO 2 -\n", "ZYNSIM-REFUSED version this module speaks greeting version 1"},
+        {"another version", "ZYNSIM-HELLO 1 -\n", "ZYNSIM-REFUSED version this module speaks greeting version 2"},
+        {"no challenge", "ZYNSIM-HELLO 2 -\n", "ZYNSIM-REFUSED greeting "},
+        // A hello of version 2 in every other way: its version with 2952 leading zeros.
+        {"a 3000-byte hello", "ZYNSIM-HELLO " + std::string(2952, '0') + "2 " + challenge + "\n", tooLong},
+        {"160 bytes and no line end", std::string(160, 'x'), tooLong},
     };
     for (const Case& c : cases) {
         const UniqueFd fd = zynsim::connectUnix(modulePath);
@@ -276,7 +283,51 @@ TEST_F(ZynsimProgramTest, AConnectionThatDoesNotGreetIsRefusedUnread) {
             << c.what << ": " << std::string(answer.begin(), answer.end());
     }
     EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 0);
+    EXPECT_EQ(control({{"cmd", "status"}})["connected"], false);
     EXPECT_EQ(control({{"cmd", "read"}, {"address", "0x800400"}, {"width", 16}})["value"], 0);
+}
+
+// A field must lie in the register space (it does not wrap around to address
+// 0), a key is given once, and a number too large for any request is called
+// that; none of them changes the module.
+TEST_F(ZynsimProgramTest, ControlRequestsOutsideTheRegisterSpaceOrWithATwiceGivenKeyAreRefused) {
+    auto process = start();
+    const std::string pastTheEnd = "ends past the register space, whose last bit is 4294967295";
+    const struct {
+        const char* line;
+        const char* error;
+    } refused[] = {
+        {R"({"cmd":"write","address":4294967295,"width":64,"value":1})",
+         "the field of 64 bits at 4294967295 ends past the register space, whose last bit is 4294967295"},
+        {R"({"cmd":"write","address":"0xFFFFFFF0","width":17,"value":0})", "of 17 bits at 4294967280 ends past"},
+        {R"({"cmd":"read","address":4294967233,"width":64})", "of 64 bits at 4294967233 ends past"},
+        {R"({"cmd":"status","cmd":"reset"})", "the key \"cmd\" is given twice"},
+        {R"({"cmd":"write","address":48,"width":16,"value":1,"value":2})", "the key \"value\" is given twice"},
+        {"1e400", "a number out of range: '1e400'"},
+        {R"({"cmd":"read","address":1e400,"width":1})", "a number out of range"},
+        {R"({"cmd":"read","address":1e30,"width":1})", "\"address\" must be 0 to 4294967295, not 1e+30"},
+        {R"({"cmd":"read","address":"99999999999999999999","width":1})",
+         "\"address\" must be 0 to 4294967295, not '99999999999999999999'"},
+        {R"({"cmd":"read","address":-1,"width":1})", "\"address\" must be 0 to 4294967295, not -1"},
+    };
+    const UniqueFd fd = zynsim::connectUnix(controlPath);
+    for (const auto& c : refused) {
+        ASSERT_TRUE(zynsim_test::sendLine(fd, std::string(c.line) + "\n"));
+        const json answer = zynsim_test::readControlAnswer(fd);
+        EXPECT_EQ(answer["ok"], false) << c.line;
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << c.line << ": " << answer;
+    }
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 0x30}, {"width", 16}})["value"], 20417) << "HardwareSerialNum";
+    // The last bits of the space are a field like any other.
+    EXPECT_EQ(control({{"cmd", "write"}, {"address", 4294967232U}, {"width", 64}, {"value", 7}})["ok"], true);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967295U}, {"width", 1}})["value"], 0);
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967232U}, {"width", 3}})["value"], 7);
+
+    // The client mode refuses the same before it sends anything.
+    ZynsimProcess twice({"--control", controlPath, "--send", R"({"cmd":"status","cmd":"reset"})"});
+    EXPECT_EQ(twice.exitCode(), 2);
+    EXPECT_NE(twice.allErrors().find("the key \"cmd\" is given twice"), std::string::npos) << twice.allErrors();
+    EXPECT_EQ(control({{"cmd", "read"}, {"address", 4294967232U}, {"width", 3}})["value"], 7) << "no reset";
 }
 
 TEST_F(ZynsimProgramTest, BadControlRequestsGetErrorsAndTheServerCarriesOn) {
@@ -571,23 +622,55 @@ TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
 
 
 // For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine), and
-// any driver over TCP. Any local user can reach the port: only a greeting
-// with the listener's secret is let in, and a wrong or missing one is closed
-// with a line on standard error, having read or changed nothing.
-TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortToTheHolderOfItsSecret) {
-    ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
-    const std::string announced = "zynsim: listening on 127.0.0.1:";
-    std::string line;
-    ASSERT_TRUE(process.waitForLine(announced, &line));
-    const auto port = static_cast<std::uint16_t>(std::stoul(line.substr(announced.size())));
-    const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
-    ASSERT_TRUE(process.waitForLine(ready, &line));
-    const std::string value = line.substr(ready.size());
-    const std::string prefix = "tcp:127.0.0.1:" + std::to_string(port) + ":";
-    ASSERT_EQ(value.rfind(prefix, 0), 0U) << value;
-    const std::string secret = value.substr(prefix.size());
-    EXPECT_TRUE(sim_link::wellFormedSecret(secret)) << secret;
+// any driver over TCP. Any local user can reach the port: only a driver that
+// proves it holds the listener's secret is let in, the secret itself never
+// crosses the link, and whatever else comes is refused with a line on
+// standard error, having read or changed nothing.
+class LoopbackListenerTest : public ZynsimProgramTest {
+protected:
+    void SetUp() override {
+        process = std::make_unique<ZynsimProcess>(
+            std::vector<std::string>{"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
+        const std::string announced = "zynsim: listening on 127.0.0.1:";
+        std::string line;
+        ASSERT_TRUE(process->waitForLine(announced, &line));
+        port = static_cast<std::uint16_t>(std::stoul(line.substr(announced.size())));
+        const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
+        ASSERT_TRUE(process->waitForLine(ready, &line));
+        value = line.substr(ready.size());
+        const std::string prefix = "tcp:127.0.0.1:" + std::to_string(port) + ":";
+        ASSERT_EQ(value.rfind(prefix, 0), 0U) << value;
+        secret = value.substr(prefix.size());
+        ASSERT_TRUE(sim_link::wellFormedSecret(secret)) << secret;
+    }
 
+    // The module's answer to a hello with this challenge: its challenge and its proof.
+    struct Challenged {
+        UniqueFd fd;
+        std::string serverChallenge;
+        std::string serverProof;
+    };
+    Challenged challenged(const std::string& clientChallenge) {
+        Challenged c{zynsim_test::loopbackConnection(port), {}, {}};
+        EXPECT_TRUE(zynsim_test::sendLine(c.fd, "ZYNSIM-HELLO 2 " + clientChallenge + "\n"));
+        const std::string line = zynsim_test::receiveLine(c.fd);
+        const std::string start = "ZYNSIM-CHALLENGE 2 ";
+        EXPECT_EQ(line.rfind(start, 0), 0U) << line;
+        EXPECT_EQ(line.find(secret), std::string::npos) << "the secret crossed the link";
+        if (line.size() == start.size() + sim_link::kChallengeDigits + 1 + sim_link::kProofDigits) {
+            c.serverChallenge = line.substr(start.size(), sim_link::kChallengeDigits);
+            c.serverProof = line.substr(start.size() + sim_link::kChallengeDigits + 1);
+        }
+        return c;
+    }
+
+    std::unique_ptr<ZynsimProcess> process;
+    std::uint16_t port = 0;
+    std::string value;
+    std::string secret;
+};
+
+TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
     // The same value, for a reader of the file only.
     const std::string secretFile = modulePath + ".secret";
     struct stat status {};
@@ -597,40 +680,82 @@ TEST_F(ZynsimProgramTest, ServesTheModuleOnALoopbackPortToTheHolderOfItsSecret) 
     std::getline(std::ifstream(secretFile), stored);
     EXPECT_EQ(stored, value);
 
-    std::string wrong = secret;
-    wrong[0] = wrong[0] == '0' ? '1' : '0';
-    for (const std::string& given : {std::string{}, wrong, secret.substr(0, 31)}) {
-        const UniqueFd intruder = zynsim_test::loopbackConnection(port);
-        ASSERT_TRUE(intruder.valid());
-        EXPECT_EQ(zynsim_test::greet(intruder, given).rfind("ZYNSIM-REFUSED secret ", 0), 0U) << given;
-        EXPECT_TRUE(closedByPeer(intruder)) << given;
+    // The module proves itself first, over the driver's fresh challenge.
+    const std::string clientChallenge(sim_link::kChallengeDigits, 'c');
+    Challenged first = challenged(clientChallenge);
+    EXPECT_EQ(first.serverProof,
+              sim_link::greetingProof(sim_link::ProofRole::server, secret, clientChallenge, first.serverChallenge));
+    const std::string proof =
+        sim_link::greetingProof(sim_link::ProofRole::client, secret, clientChallenge, first.serverChallenge);
+
+    // Not welcomed: the captured proof replayed on a new connection (whose
+    // challenge is new), a proof made with another secret, a proof of the
+    // module's own role, a hello of version 1 with the secret in it, and
+    // a hello far longer than a greeting's line.
+    std::string otherSecret = secret;
+    otherSecret[0] = otherSecret[0] == '0' ? '1' : '0';
+    Challenged replayed = challenged(clientChallenge);
+    EXPECT_NE(replayed.serverChallenge, first.serverChallenge);
+    EXPECT_TRUE(zynsim_test::sendLine(replayed.fd, "ZYNSIM-PROOF " + proof + "\n"));
+    EXPECT_EQ(zynsim_test::receiveLine(replayed.fd).rfind("ZYNSIM-REFUSED secret ", 0), 0U);
+    EXPECT_TRUE(closedByPeer(replayed.fd));
+    for (const sim_link::ProofRole role : {sim_link::ProofRole::client, sim_link::ProofRole::server}) {
+        Challenged other = challenged(clientChallenge);
+        const std::string& key = role == sim_link::ProofRole::client ? otherSecret : secret;
+        EXPECT_TRUE(zynsim_test::sendLine(
+            other.fd,
+            "ZYNSIM-PROOF " + sim_link::greetingProof(role, key, clientChallenge, other.serverChallenge) + "\n"));
+        EXPECT_EQ(zynsim_test::receiveLine(other.fd).rfind("ZYNSIM-REFUSED secret ", 0), 0U);
+    }
+    const std::string challenge(sim_link::kChallengeDigits, 'a');
+    for (const std::string& hello : {"ZYNSIM-HELLO 1 " + secret + "\n",
+                                     "ZYNSIM-HELLO " + std::string(3000, '0') + "2 " + challenge + "\n"}) {
+        const UniqueFd fd = zynsim_test::loopbackConnection(port);
+        ASSERT_TRUE(zynsim_test::sendLine(fd, hello));
+        const std::string answer = zynsim_test::receiveLine(fd);
+        EXPECT_EQ(answer.rfind("ZYNSIM-REFUSED ", 0), 0U) << hello.size() << ": " << answer;
+        EXPECT_EQ(answer.find("WELCOME"), std::string::npos);
     }
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], false);
 
-    const UniqueFd link = zynsim_test::loopbackConnection(port);
-    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::greet(link, secret)));
-    sendBytes(link, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
-    const auto reply = readWord(link, 0x800410);
+    // The first connection, still waiting, answers with its own proof.
+    ASSERT_TRUE(zynsim_test::sendLine(first.fd, "ZYNSIM-PROOF " + proof + "\n"));
+    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::receiveLine(first.fd)));
+    sendBytes(first.fd, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
+    const auto reply = readWord(first.fd, 0x800410);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->words, (std::vector<std::uint16_t>{0xCDEF}));
     EXPECT_EQ(control({{"cmd", "status"}})["connected"], true);
     EXPECT_EQ(control({{"cmd", "status"}})["requestsDecoded"], 2);
 
-    process.signal(SIGTERM);
-    EXPECT_EQ(process.exitCode(), 0);
+    process->signal(SIGTERM);
+    EXPECT_EQ(process->exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(secretFile));
-    const std::string errors = process.allErrors();
-    EXPECT_NE(errors.find("it gave no secret; nothing was read or changed"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("wrong secret; nothing was read or changed"), std::string::npos) << errors;
+    const std::string errors = process->allErrors();
+    EXPECT_NE(errors.find(": it gave a proof that does not match the secret; nothing was read or changed"), std::string::npos)
+        << errors;
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
     for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1", "127.0.0.1:",
-                                "127.0.0.1:65536", "127.0.0.1:50x"}) {
+                                "127.0.0.1:65536", "127.0.0.1:70000", "127.0.0.1:50x"}) {
         ZynsimProcess process({"--socket", modulePath, "--listen", address});
-        EXPECT_EQ(process.exitCode(), 1) << address;
+        EXPECT_EQ(process.exitCode(), 2) << address;
+        EXPECT_NE(process.allErrors().find("--listen"), std::string::npos) << process.allErrors();
         EXPECT_FALSE(std::filesystem::exists(modulePath)) << address;
     }
+    // A port another program holds is no mistake of the command line.
+    const UniqueFd taken(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(taken.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(taken.get(), 1), 0);
+    ASSERT_EQ(::getsockname(taken.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ZynsimProcess busy({"--socket", modulePath, "--listen", "127.0.0.1:" + std::to_string(ntohs(address.sin_port))});
+    EXPECT_EQ(busy.exitCode(), 1);
+    EXPECT_NE(busy.allErrors().find("cannot bind"), std::string::npos) << busy.allErrors();
 }
 
 TEST_F(ZynsimProgramTest, StopsCleanlyOnSigtermAndSigint) {
@@ -670,6 +795,11 @@ TEST_F(ZynsimProgramTest, ExplainsItselfAndRejectsBadCommandLines) {
         {{"--control", "x", "requests", "--prety"}, "did you mean '--pretty'?"},
         {{"--control", "x", "--send", "{}", "--prety"}, "did you mean '--pretty'?"},
         {{"--socket"}, "--socket"},
+        {{"--socket", modulePath, "--listen", "127.0.0.1:70000"}, "no port 0 to 65535"},
+        {{"--socket", "/" + std::string(120, 'x')}, "a socket path is 1 to 107 bytes long, not 121"},
+        {{"--socket", modulePath, "--control", "/" + std::string(108, 'y')}, "1 to 107 bytes long"},
+        {{"--socket", modulePath, "--control", modulePath}, "--control and --socket name the same path"},
+        {{"--socket", modulePath, "--control", directory.path().string() + "/./module.sock"}, "the same path"},
     };
     for (const auto& mistake : mistakes) {
         ZynsimProcess run(mistake.arguments);

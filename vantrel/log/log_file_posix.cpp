@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "posix_io/unique_fd.h"
+#include "vantrel/log/log_place_posix.h"
 
 namespace vantrel {
 namespace {
@@ -28,7 +29,10 @@ void cutBackShortWrite(int descriptor, ssize_t written) {
 
 }  // namespace
 
-bool appendToFile(const std::string& path, std::string_view bytes) {
+bool appendToFile(LogPlace& place, std::string_view bytes) {
+    if (place.verdict == PlaceVerdict::refused) {
+        return false;
+    }
     // O_APPEND puts every write at the end, even when another process
     // appends to the same file in between. O_NOFOLLOW refuses a symbolic
     // link planted at the path after the old log was deleted, so the lines
@@ -36,11 +40,20 @@ bool appendToFile(const std::string& path, std::string_view bytes) {
     // without a reader from holding the call (a FIFO with one may take the
     // lines); O_NOCTTY keeps a terminal there from becoming ours; a directory
     // fails the open itself. So a line costs one open, one write and one
-    // close, with no further look at what the path holds.
-    const posix_io::UniqueFd file(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, kLogFileMode));
+    // close, with no further look at what the path holds once the first
+    // line has found the place the user's own.
+    const posix_io::UniqueFd file(::open(place.path.c_str(),
+                                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW,
+                                         kLogFileMode));
     if (!file.valid()) {
         return false;
+    }
+    if (place.verdict == PlaceVerdict::undecided) {
+        place.verdict = logPlaceIsPrivate(file.get(), place.path, place.home) ? PlaceVerdict::trusted
+                                                                              : PlaceVerdict::refused;
+        if (place.verdict == PlaceVerdict::refused) {
+            return false;
+        }
     }
     ssize_t written = 0;
     do {

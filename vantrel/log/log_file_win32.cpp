@@ -28,14 +28,16 @@ private:
 
 }  // namespace
 
-bool appendToFile(const std::string& path, std::string_view bytes) {
+// The log's place is fixed on drive C:, and Windows' access rules decide who
+// may change it: the place is not looked at.
+bool appendToFile(LogPlace& place, std::string_view bytes) {
     if (bytes.size() > std::numeric_limits<DWORD>::max()) {
         return false;
     }
     // Append-only access puts every write at the end of the file as one
     // piece, even when another program appends to it in between; other
     // openers may read and write while the line goes out.
-    const FileHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const FileHandle file(::CreateFileA(place.path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen()) {
         return false;

@@ -14,4 +14,8 @@ inline constexpr std::string_view kWindowsLogFilePath =
 // The directory is never created.
 std::string defaultLogFilePath();
 
+// The home the default path lies in: the folders from the log's up to it
+// must be the user's own (see setLogFilePath). Empty on Windows.
+std::string defaultLogHome();
+
 }  // namespace vantrel

@@ -60,4 +60,6 @@ std::string defaultLogFilePath() {
     return mapLogFilePath(homeDirectory());
 }
 
+std::string defaultLogHome() { return homeDirectory(); }
+
 }  // namespace vantrel

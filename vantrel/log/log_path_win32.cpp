@@ -4,4 +4,6 @@ namespace vantrel {
 
 std::string defaultLogFilePath() { return std::string{kWindowsLogFilePath}; }
 
+std::string defaultLogHome() { return {}; }
+
 }  // namespace vantrel

@@ -14,7 +14,15 @@ namespace {
 // library's own static initialisation may set the path before or after this
 // file's statics are built, and reading it costs no check whether a
 // function-local static has been built yet.
-constinit std::unique_ptr<std::string> storedLogFilePath;
+constinit std::unique_ptr<LogPlace> storedLogPlace;
+
+// A line that cannot be written is dropped: the log must never disturb the
+// work it records.
+void appendLine(std::string_view line) {
+    if (storedLogPlace != nullptr) {
+        static_cast<void>(appendToFile(*storedLogPlace, line));
+    }
+}
 
 const std::string& noLogFilePath() {
     static const std::string empty;
@@ -28,32 +36,31 @@ void logMessage(std::string_view origin, std::string_view text, LogKind kind) {
     std::tm localTime{};
     const bool haveTime = kind == LogKind::error && currentLocalTime(localTime);
     const LogText line = buildLogLine(origin, text, kind, haveTime ? &localTime : nullptr);
-    // A line that cannot be written is dropped: the log must never disturb
-    // the work it records.
-    static_cast<void>(appendToFile(logFilePath(), line.view()));
+    appendLine(line.view());
 }
 
 void logPlainLine(LogText& text) {
     text << kLineEnd;
-    static_cast<void>(appendToFile(logFilePath(), text.view()));
+    appendLine(text.view());
 }
 
 void deleteLogFile() {
     removeFile(logFilePath());
 }
 
-void setLogFilePath(std::string path) {
-    // Set again, the same string takes the new path, so that a reference
-    // logFilePath gave stays valid.
-    if (storedLogFilePath != nullptr) {
-        *storedLogFilePath = std::move(path);
-    } else {
-        storedLogFilePath = std::make_unique<std::string>(std::move(path));
+void setLogFilePath(std::string path, std::string home) {
+    // Set again, the same place takes the new path, so that a reference
+    // logFilePath gave stays valid; what was known of the old place goes.
+    if (storedLogPlace == nullptr) {
+        storedLogPlace = std::make_unique<LogPlace>();
     }
+    storedLogPlace->path = std::move(path);
+    storedLogPlace->home = std::move(home);
+    storedLogPlace->verdict = PlaceVerdict::undecided;
 }
 
 const std::string& logFilePath() {
-    return storedLogFilePath != nullptr ? *storedLogFilePath : noLogFilePath();
+    return storedLogPlace != nullptr ? storedLogPlace->path : noLogFilePath();
 }
 
 }  // namespace vantrel

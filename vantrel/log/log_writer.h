@@ -26,7 +26,10 @@ void logPlainLine(LogText& text);
 void deleteLogFile();
 
 // The file both operations work on. The library sets it once when it loads.
-void setLogFilePath(std::string path);
+// home: the folder up to which the log's folders must be the user's own for
+// any line to be written (POSIX; empty: the log's folder alone). Whether they
+// are is found once for a path, at the first line whose folder is there.
+void setLogFilePath(std::string path, std::string home = {});
 const std::string& logFilePath();
 
 }  // namespace vantrel

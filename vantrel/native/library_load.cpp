@@ -1,6 +1,7 @@
 // What happens while the JVM loads the library: the log path is fixed from
-// the home directory of this moment, the one controller is created, and the
-// log of an earlier run is deleted. Nothing is logged, and nothing runs at
+// the home directory of this moment (and the folders up to that home are
+// what must be the user's own for the log to be written), the one
+// controller is created, and the log of an earlier run is deleted. Nothing is logged, and nothing runs at
 // unload: the controller lives until the process ends.
 #include <new>
 
@@ -28,7 +29,7 @@ ModuleController* createController() noexcept {
 struct LibraryLoad {
     LibraryLoad() noexcept {
         try {
-            setLogFilePath(defaultLogFilePath());
+            setLogFilePath(defaultLogFilePath(), defaultLogHome());
         } catch (...) {
             // Without a path every log line is dropped, as with a missing directory.
         }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "zynsim/control/control_commands.h"
 #include "zynsim/server/module_socket_owner.h"
 #include "zynsim/server/unix_listening_socket.h"
 
@@ -104,9 +105,10 @@ int sendControlRequests(const std::string& controlPath, const std::vector<std::s
                         std::ostream& out, std::ostream& err, bool pretty) {
     std::vector<std::string> lines;
     for (const std::string& request : requests) {
-        const auto parsed = nlohmann::json::parse(request, nullptr, false);
+        std::string problem;
+        const auto parsed = parseControlRequest(request, problem);
         if (parsed.is_discarded() || !parsed.is_object()) {
-            err << "zynsim: not a JSON object: " << request << '\n';
+            err << "zynsim: " << (parsed.is_discarded() ? problem : "not a JSON object: " + request) << '\n';
             return kClientError;
         }
         lines.push_back(parsed.dump());  // one line, whatever the layout given

@@ -3,7 +3,10 @@
 #include "zynsim/control/named_registers.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <set>
+#include <vector>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -91,6 +94,11 @@ const json& field(const json& request, const char* name) {
     return *found;
 }
 
+BadRequest outOfRange(const char* name, std::uint64_t min, std::uint64_t max, const std::string& given) {
+    return BadRequest(std::string("\"") + name + "\" must be " + std::to_string(min) + " to " + std::to_string(max) +
+                      ", not " + given);
+}
+
 // An unsigned number up to max, given as a JSON integer or as a string in
 // decimal or with a 0x prefix.
 std::uint64_t number(const json& request, const char* name, std::uint64_t min, std::uint64_t max) {
@@ -98,12 +106,21 @@ std::uint64_t number(const json& request, const char* name, std::uint64_t min, s
     std::uint64_t parsed = 0;
     if (value.is_number_unsigned()) {
         parsed = value.get<std::uint64_t>();
+    } else if (value.is_number_integer()) {
+        throw outOfRange(name, min, max, value.dump());  // below zero
+    } else if (value.is_number_float() && std::isfinite(value.get<double>()) &&
+               std::trunc(value.get<double>()) == value.get<double>()) {
+        // A whole number too large for an integer, such as 1e30.
+        throw outOfRange(name, min, max, value.dump());
     } else if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
         const char* first = text.data() + (hex ? 2 : 0);
         const char* last = text.data() + text.size();
         const auto [end, error] = std::from_chars(first, last, parsed, hex ? 16 : 10);
+        if (error == std::errc::result_out_of_range && end == last) {
+            throw outOfRange(name, min, max, "'" + text + "'");
+        }
         if (error != std::errc{} || end != last || first == last) {
             throw BadRequest(std::string("\"") + name + "\" is not a number: '" + text + "'");
         }
@@ -111,13 +128,14 @@ std::uint64_t number(const json& request, const char* name, std::uint64_t min, s
         throw BadRequest(std::string("\"") + name + "\" must be an unsigned integer or a numeric string");
     }
     if (parsed < min || parsed > max) {
-        throw BadRequest(std::string("\"") + name + "\" must be " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not " + std::to_string(parsed));
+        throw outOfRange(name, min, max, std::to_string(parsed));
     }
     return parsed;
 }
 
 constexpr std::uint64_t kMaxAddress = std::numeric_limits<std::uint32_t>::max();
+// The register space the module models ends after this bit.
+constexpr std::uint64_t kLastModelledBit = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxUint32 = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxUint64 = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kMaxWidth = 64;
@@ -144,7 +162,65 @@ std::string_view quotedStart(std::string_view line) {
     return line.substr(0, end);
 }
 
+// The id of nlohmann's error for a number too large to hold, 1e400.
+constexpr int kNumberOverflow = 406;
+
+// What the parser met in a line that is no JSON: the id of its error.
+class ParseErrorOnly final : public nlohmann::json_sax<json> {
+public:
+    int id = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception& error) override {
+        id = error.id;
+        return false;
+    }
+};
+
 }  // namespace
+
+json parseControlRequest(std::string_view line, std::string& problem) {
+    std::vector<std::set<std::string>> keysOfOpenObjects;
+    std::string duplicate;
+    const json::parser_callback_t noticeDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            keysOfOpenObjects.emplace_back();
+        } else if (event == json::parse_event_t::object_end && !keysOfOpenObjects.empty()) {
+            keysOfOpenObjects.pop_back();
+        } else if (event == json::parse_event_t::key && !keysOfOpenObjects.empty() && parsed.is_string() &&
+                   !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
+            duplicate = parsed.get<std::string>();
+        }
+        return true;
+    };
+    json request = json::parse(line, noticeDuplicates, false);
+    if (!request.is_discarded() && !duplicate.empty()) {
+        problem = "the key \"" + duplicate + "\" is given twice: each key of a request is given once";
+        return json(json::value_t::discarded);
+    }
+    if (request.is_discarded()) {
+        // Only a line that is no JSON pays for a second look, which finds why.
+        ParseErrorOnly error;
+        static_cast<void>(json::sax_parse(line, &error));
+        const std::string_view quoted = quotedStart(line);
+        const std::string shown = "'" + std::string(quoted) + (quoted.size() < line.size() ? "...'" : "'");
+        problem = error.id == kNumberOverflow
+                      ? "a number out of range: " + shown + " holds a number larger than any a request takes"
+                      : "not a JSON object: " + shown;
+    }
+    return request;
+}
 
 ControlCommands::Reply ControlCommands::respond(std::string_view line) {
     const auto text = [](const json& answer) {
@@ -156,11 +232,10 @@ ControlCommands::Reply ControlCommands::respond(std::string_view line) {
         return text(failure("a NUL byte at byte " + std::to_string(nul) +
                             ": a request is one JSON object and nothing after it"));
     }
-    const json request = json::parse(line, nullptr, false);
+    std::string problem;
+    const json request = parseControlRequest(line, problem);
     if (request.is_discarded()) {
-        const std::string_view quoted = quotedStart(line);
-        const bool cut = quoted.size() < line.size();
-        return text(failure("not a JSON object: '" + std::string(quoted) + (cut ? "...'" : "'")));
+        return text(failure(problem));
     }
     if (!request.is_object()) {
         return text(failure("a request must be a JSON object"));
@@ -187,17 +262,37 @@ std::string ControlCommands::answer(std::string_view line) {
     return reply.line;
 }
 
+namespace {
+
+// The field of a read or a write: it must lie inside the register space,
+// which does not wrap around to address 0.
+struct FieldOf {
+    std::uint32_t address;
+    std::uint32_t width;
+};
+
+FieldOf fieldOf(const json& request) {
+    const std::uint64_t address = number(request, "address", 0, kMaxAddress);
+    const std::uint64_t width = number(request, "width", 1, kMaxWidth);
+    if (address + width - 1 > kLastModelledBit) {
+        throw BadRequest("the field of " + std::to_string(width) + " bits at " + std::to_string(address) +
+                         " ends past the register space, whose last bit is " + std::to_string(kLastModelledBit) +
+                         " (0xFFFFFFFF)");
+    }
+    return FieldOf{static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(width)};
+}
+
+}  // namespace
+
 json ControlCommands::read(const json& request) {
-    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
-    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    const auto [address, width] = fieldOf(request);
     json response = ok();
     response["value"] = model_.peek(address, width);
     return response;
 }
 
 json ControlCommands::write(const json& request) {
-    const auto address = static_cast<std::uint32_t>(number(request, "address", 0, kMaxAddress));
-    const auto width = static_cast<std::uint32_t>(number(request, "width", 1, kMaxWidth));
+    const auto [address, width] = fieldOf(request);
     model_.poke(address, width, number(request, "value", 0, kMaxUint64));
     return ok();
 }

@@ -18,6 +18,12 @@ namespace zynsim {
 
 extern const std::string_view kControlCommandsHelp;
 
+// One request line as JSON; a discarded value, with the reason in problem,
+// for a line that is no JSON, that gives a key twice in one object (which
+// of the two would count is no one's guess), or that holds a number larger
+// than a JSON number may be here (1e400).
+nlohmann::json parseControlRequest(std::string_view line, std::string& problem);
+
 class ControlCommands {
 public:
     ControlCommands(ModuleModel& model, LinkControls& link) : model_(model), link_(link) {}

@@ -1,24 +1,22 @@
 #include "zynsim/server/listener_secret.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "posix_io/unique_fd.h"
 #include "sim_link/link_greeting.h"
+#include "sim_link/random_bytes.h"
 
 namespace zynsim {
 namespace {
 
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
@@ -27,24 +25,12 @@ std::runtime_error systemError(const std::string& what) {
 }  // namespace
 
 std::string drawListenerSecret() {
-    std::array<std::uint8_t, sim_link::kSecretBytes> bytes{};
-    std::size_t drawn = 0;
-    while (drawn < bytes.size()) {
-        const ssize_t got = ::getrandom(bytes.data() + drawn, bytes.size() - drawn, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw systemError("cannot draw the listener's secret from the system's random source");
-        }
-        drawn += static_cast<std::size_t>(got);
+    std::string why;
+    const std::optional<std::string> secret = sim_link::drawRandomHex(sim_link::kSecretBytes, why);
+    if (!secret) {
+        throw std::runtime_error("cannot draw the listener's secret from the system's random source: " + why);
     }
-    std::string secret;
-    for (const std::uint8_t byte : bytes) {
-        secret.push_back(kHexDigits[byte >> 4]);
-        secret.push_back(kHexDigits[byte & 0x0F]);
-    }
-    return secret;
+    return *secret;
 }
 
 SecretFile::SecretFile(std::string path, const std::string& simulatorValue) : path_(std::move(path)) {

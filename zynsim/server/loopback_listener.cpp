@@ -13,21 +13,19 @@
 namespace zynsim {
 namespace {
 
-constexpr int kBacklog = 4;
+// Room for many connections waiting to be accepted: any local user can open
+// them, and while the queue is full the kernel drops a driver's connect,
+// which it tries again only after a second.
+constexpr int kBacklog = 128;
 constexpr std::string_view kLoopbackHost = "127.0.0.1:";
 
 std::uint16_t portOf(const std::string& address) {
-    const std::string_view text{address};
-    if (!text.starts_with(kLoopbackHost)) {
-        throw SocketError("only the loopback address is served: give 127.0.0.1:PORT, not '" + address + "'");
+    std::string why;
+    const std::optional<std::uint16_t> port = loopbackPort(address, why);
+    if (!port) {
+        throw SocketError(why);
     }
-    const std::string_view digits = text.substr(kLoopbackHost.size());
-    std::uint16_t port = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
-        throw SocketError("no port 0 to 65535 in '" + address + "'");
-    }
-    return port;
+    return *port;
 }
 
 sockaddr_in loopback(std::uint16_t port) {
@@ -41,6 +39,22 @@ sockaddr_in loopback(std::uint16_t port) {
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
+
+std::optional<std::uint16_t> loopbackPort(const std::string& address, std::string& why) {
+    const std::string_view text{address};
+    if (!text.starts_with(kLoopbackHost)) {
+        why = "only the loopback address is served: give 127.0.0.1:PORT, not '" + address + "'";
+        return std::nullopt;
+    }
+    const std::string_view digits = text.substr(kLoopbackHost.size());
+    std::uint16_t port = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
+        why = "no port 0 to 65535 in '" + address + "'";
+        return std::nullopt;
+    }
+    return port;
+}
 
 LoopbackListener::LoopbackListener(const std::string& address) : port_(portOf(address)) { bindAndListen(); }
 

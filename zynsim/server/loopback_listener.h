@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "zynsim/server/unix_listening_socket.h"
 
 namespace zynsim {
+
+// The port of "127.0.0.1:PORT", 0 to 65535; nullopt with the reason in why
+// for any other address.
+std::optional<std::uint16_t> loopbackPort(const std::string& address, std::string& why);
 
 class LoopbackListener {
 public:

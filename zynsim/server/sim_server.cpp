@@ -110,7 +110,8 @@ void SimServer::clearLinkFaults() {
 struct SimServer::Watched {
     std::vector<pollfd> fds;
     std::optional<std::size_t> clientAt, listenAt, loopbackAt, controlAt;
-    std::size_t firstGreetingPeer = 0;
+    std::size_t firstUnixPeer = 0;
+    std::size_t firstLoopbackPeer = 0;
     std::size_t firstControlClient = 0;
 };
 
@@ -133,10 +134,15 @@ SimServer::Watched SimServer::watched(bool acceptingNow) const {
     if (acceptingNow && controlSocket_) {
         add(w.controlAt, controlSocket_->fd(), false);
     }
-    w.firstGreetingPeer = w.fds.size();
-    for (const GreetingPeer& peer : greetingPeers_) {
-        w.fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
-    }
+    const auto addPool = [&w](const GreetingPool& pool) {
+        for (const GreetingPeer& peer : pool.peers) {
+            w.fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
+        }
+    };
+    w.firstUnixPeer = w.fds.size();
+    addPool(unixPeers_);
+    w.firstLoopbackPeer = w.fds.size();
+    addPool(loopbackPeers_);
     w.firstControlClient = w.fds.size();
     for (const ControlClient& control : controlClients_) {
         // A client whose long answer is being written is not read from
@@ -155,21 +161,26 @@ void SimServer::serveReady(const Watched& w) {
     if (ready(w.clientAt)) {
         serveClient(w.fds[*w.clientAt].revents);
     }
-    std::size_t peerAt = w.firstGreetingPeer;
-    for (GreetingPeer& peer : greetingPeers_) {
-        if (w.fds[peerAt].revents != 0) {
-            serveGreetingPeer(peer, w.fds[peerAt].revents);
+    const auto servePool = [this, &w](GreetingPool& pool, std::size_t at) {
+        for (GreetingPeer& peer : pool.peers) {
+            if (w.fds[at].revents != 0) {
+                serveGreetingPeer(peer, w.fds[at].revents, pool);
+            }
+            ++at;
         }
-        ++peerAt;
-    }
-    greetingPeers_.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
-    closeLateGreetingPeers();
+    };
+    servePool(unixPeers_, w.firstUnixPeer);
+    servePool(loopbackPeers_, w.firstLoopbackPeer);
+    dropClosedGreetingPeers();
+    closeLateGreetingPeers(unixPeers_);
+    closeLateGreetingPeers(loopbackPeers_);
     if (ready(w.listenAt)) {
-        acceptClient(moduleSocket_.accept(), false);
+        acceptInto(unixPeers_);
     }
     if (ready(w.loopbackAt)) {
-        acceptClient(loopbackSocket_->accept(), true);
+        acceptInto(loopbackPeers_);
     }
+    notices_.catchUp(std::chrono::steady_clock::now());
     std::size_t at = w.firstControlClient;
     for (ControlClient& control : controlClients_) {
         if (at < w.fds.size() && w.fds[at].revents != 0) {
@@ -194,6 +205,7 @@ void SimServer::run() {
             throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
         }
         if (w.fds[0].revents != 0 && signals_.stopRequested()) {
+            notices_.flush();
             return;
         }
         serveReady(w);
@@ -223,60 +235,134 @@ int SimServer::pollTimeoutMs(bool acceptingNow) const {
     if (!acceptingNow) {
         wakeAt = std::chrono::steady_clock::now() + kAcceptPause;
     }
-    for (const GreetingPeer& peer : greetingPeers_) {
-        if (!wakeAt || peer.helloBy < *wakeAt) {
-            wakeAt = peer.helloBy;
+    const auto wakeBy = [&wakeAt](std::chrono::steady_clock::time_point at) {
+        if (!wakeAt || at < *wakeAt) {
+            wakeAt = at;
         }
+    };
+    for (const GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
+        for (const GreetingPeer& peer : pool->peers) {
+            wakeBy(peer.greetBy);
+        }
+    }
+    if (const auto summary = notices_.nextDue()) {
+        wakeBy(*summary);
     }
     if (!wakeAt) {
         return kWaitForever;
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, kHelloTimeout.count()));
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+        left.count(), 0, std::max(kGreetingTimeout, NoticeThrottle::kInterval).count()));
 }
 
-bool SimServer::acceptClient(UniqueFd fd, bool overLoopback) {
+bool SimServer::acceptClient(UniqueFd fd, GreetingPool& pool) {
     if (!fd) {
         acceptFailed(errno);
         return false;
     }
-    if (greetingPeers_.size() >= kMaxGreetingPeers) {
-        std::cerr << "zynsim: " << kMaxGreetingPeers
-                  << " connections to the module are still to greet; closing a further one" << std::endl;
-        return true;
+    if (pool.peers.size() >= kMaxGreetingPeers) {
+        makeRoom(pool);
     }
-    greetingPeers_.push_back(GreetingPeer{StreamConnection(std::move(fd)), {}, overLoopback,
-                                          std::chrono::steady_clock::now() + kHelloTimeout});
+    pool.peers.push_back(GreetingPeer{StreamConnection(std::move(fd)),
+                                      {},
+                                      sim_link::ServerGreeting{pool.overLoopback ? loopbackSecret_ : std::string{}},
+                                      std::chrono::steady_clock::now() + kGreetingTimeout,
+                                      false});
     return true;
 }
 
-void SimServer::closeLateGreetingPeers() {
-    const auto now = std::chrono::steady_clock::now();
-    greetingPeers_.remove_if([now](const GreetingPeer& peer) {
-        if (peer.helloBy > now) {
-            return false;
+void SimServer::acceptInto(GreetingPool& pool) {
+    // The first is waiting (poll said so); a further one only while the
+    // listening socket says another is, so that no accept blocks.
+    const auto waiting = [this, &pool](int taken) {
+        if (pool.overLoopback) {
+            return loopbackSocket_ && loopbackSocket_->listening() && (taken == 0 || readable(loopbackSocket_->fd()));
         }
-        std::cerr << "zynsim: a connection to the module sent no greeting within " << kHelloTimeout.count()
-                  << " ms; closing it" << std::endl;
-        return true;
-    });
+        return moduleSocket_.listening() && (taken == 0 || readable(moduleSocket_.fd()));
+    };
+    for (int taken = 0; taken < kAcceptsPerRound && waiting(taken); ++taken) {
+        UniqueFd fd = pool.overLoopback ? loopbackSocket_->accept() : moduleSocket_.accept();
+        if (!acceptClient(std::move(fd), pool)) {
+            return;
+        }
+    }
 }
 
-void SimServer::serveGreetingPeer(GreetingPeer& peer, short events) {
+void SimServer::makeRoom(GreetingPool& pool) {
+    // A driver's hello follows its connect at once: what has arrived by now
+    // makes its connection one that has spoken, which the flood of silent
+    // ones does not push out.
+    for (GreetingPeer& peer : pool.peers) {
+        if (!peer.heard && peer.connection.open() && readable(peer.connection.fd())) {
+            serveGreetingPeer(peer, POLLIN, pool);
+        }
+    }
+    dropClosedGreetingPeers();
+    if (pool.peers.size() < kMaxGreetingPeers) {
+        return;
+    }
+    const auto silent =
+        std::find_if(pool.peers.begin(), pool.peers.end(), [](const GreetingPeer& peer) { return !peer.heard; });
+    GreetingPeer& oldest = silent != pool.peers.end() ? *silent : pool.peers.front();
+    const std::string place = placeOf(pool);
+    refusePeer(oldest, sim_link::Refusal::crowded,
+               std::to_string(kMaxGreetingPeers) + " connections waited to greet; this was the oldest",
+               std::to_string(kMaxGreetingPeers) + " connections to the module on " + place +
+                   " are still to greet; closing the oldest " + (oldest.heard ? "one" : "silent one"));
+    dropClosedGreetingPeers();
+}
+
+void SimServer::dropClosedGreetingPeers() {
+    for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
+        pool->peers.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
+    }
+}
+
+std::string SimServer::placeOf(const GreetingPool& pool) const {
+    return pool.overLoopback ? loopbackAddress() : moduleSocket_.path();
+}
+
+void SimServer::closeLateGreetingPeers(GreetingPool& pool) {
+    const auto now = std::chrono::steady_clock::now();
+    for (GreetingPeer& peer : pool.peers) {
+        if (peer.greetBy <= now && peer.connection.open()) {
+            refusePeer(peer, sim_link::Refusal::timeout,
+                       "no greeting within " + std::to_string(kGreetingTimeout.count()) + " ms",
+                       "a connection to the module on " + placeOf(pool) + " did not greet within " +
+                           std::to_string(kGreetingTimeout.count()) + " ms; closing it");
+        }
+    }
+    dropClosedGreetingPeers();
+}
+
+void SimServer::serveGreetingPeer(GreetingPeer& peer, short events, const GreetingPool& pool) {
     StreamConnection& connection = peer.connection;
     if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
+        const std::size_t before = peer.input.size();
         const bool alive = connection.receiveInto(peer.input);
-        const auto newline = std::find(peer.input.begin(), peer.input.end(), '\n');
-        if (newline != peer.input.end()) {
-            const std::string line(peer.input.begin(), newline);
-            peer.input.erase(peer.input.begin(), newline + 1);
-            if (answerHello(peer, line)) {
+        peer.heard = peer.heard || peer.input.size() > before;
+        for (;;) {
+            const auto newline = std::find(peer.input.begin(), peer.input.end(), '\n');
+            // The bound holds for the whole line, its line end included,
+            // whether or not the line end has come.
+            const auto length = static_cast<std::size_t>(newline - peer.input.begin()) + 1;
+            if (length > sim_link::kMaxGreetingLine) {
+                refusePeer(peer, sim_link::Refusal::greeting,
+                           "a greeting line is at most " + std::to_string(sim_link::kMaxGreetingLine) + " bytes",
+                           "a connection on " + placeOf(pool) + " sent a line longer than a greeting; closing it");
                 return;
             }
-        } else if (peer.input.size() >= sim_link::kMaxGreetingLine) {
-            refusePeer(peer, sim_link::Refusal::greeting, "no greeting of a driver",
-                       "a connection to the module sent no greeting of a driver; closing it");
-        } else if (!alive) {
+            if (newline == peer.input.end()) {
+                break;
+            }
+            const std::string line(peer.input.begin(), newline);
+            peer.input.erase(peer.input.begin(), newline + 1);
+            if (takeGreetingLine(peer, line, pool)) {
+                return;
+            }
+        }
+        if (!alive) {
             connection.close();
             return;
         }
@@ -287,10 +373,14 @@ void SimServer::serveGreetingPeer(GreetingPeer& peer, short events) {
 }
 
 void SimServer::refusePeer(GreetingPeer& peer, sim_link::Refusal refusal, const std::string& text,
-                           const std::string& logLine) {
-    std::cerr << "zynsim: " << logLine << std::endl;
+                           const std::string& notice) {
+    refusePeer(peer, sim_link::refusalLine(refusal, text), notice);
+}
+
+void SimServer::refusePeer(GreetingPeer& peer, const std::string& refusalLine, const std::string& notice) {
+    notices_.say(notice, std::chrono::steady_clock::now());
     // Said once, as far as the socket takes it at once; then closed.
-    peer.connection.queue(sim_link::refusalLine(refusal, text));
+    peer.connection.queue(refusalLine);
     static_cast<void>(peer.connection.flush());
     peer.connection.close();
 }
@@ -301,33 +391,30 @@ void SimServer::noticeClosedClient() {
     }
 }
 
-bool SimServer::answerHello(GreetingPeer& peer, const std::string& line) {
-    const std::string where = peer.overLoopback ? loopbackAddress() : moduleSocket_.path();
-    const std::optional<sim_link::Hello> hello = sim_link::parseHello(line);
-    if (!hello) {
-        refusePeer(peer, sim_link::Refusal::greeting, "no greeting of a driver",
-                   "a connection on " + where + " sent no greeting of a driver; closing it");
+bool SimServer::takeGreetingLine(GreetingPeer& peer, const std::string& line, const GreetingPool& pool) {
+    using Kind = sim_link::ServerGreeting::Step::Kind;
+    const sim_link::ServerGreeting::Step step = peer.exchange.take(line);
+    switch (step.kind) {
+    case Kind::answer:
+        peer.connection.queue(step.line);
         return false;
+    case Kind::refused:
+        refusePeer(peer, step.line,
+                   "refused a connection on " + placeOf(pool) + ": it " + step.said + "; nothing was read or changed");
+        return true;
+    case Kind::accepted:
+        admitClient(peer, pool);
+        return true;
     }
-    if (hello->version != sim_link::kGreetingVersion) {
-        const std::string speaks = "this module speaks greeting version " + std::to_string(sim_link::kGreetingVersion);
-        refusePeer(peer, sim_link::Refusal::version, speaks,
-                   "a driver on " + where + " greeted with version " + std::to_string(hello->version) + ", " +
-                       speaks + "; closing it");
-        return false;
-    }
-    if (peer.overLoopback && !sim_link::sameSecret(hello->secret, loopbackSecret_)) {
-        refusePeer(peer, sim_link::Refusal::secret, "wrong or missing secret",
-                   std::string("refused a connection on ") + where + ": " +
-                       (hello->secret.empty() ? "it gave no secret" : "wrong secret") +
-                       "; nothing was read or changed");
-        return false;
-    }
+    return true;
+}
+
+void SimServer::admitClient(GreetingPeer& peer, const GreetingPool& pool) {
     noticeClosedClient();
     if (client_) {
         refusePeer(peer, sim_link::Refusal::busy, "another client holds the link; the module serves one at a time",
-                   "refused a second client on " + where + ": another client holds the link");
-        return false;
+                   "refused a second client on " + placeOf(pool) + ": another client holds the link");
+        return;
     }
     // A request cut off with the previous link is gone with it.
     model_.discardPartialRequest();
@@ -339,7 +426,6 @@ bool SimServer::answerHello(GreetingPeer& peer, const std::string& line) {
     if (client_ && !client_->flush()) {
         client_.reset();
     }
-    return true;
 }
 
 void SimServer::serveClient(short events) {
@@ -383,24 +469,30 @@ void SimServer::takeModuleBytes(const std::vector<std::uint8_t>& input, bool ali
 
 // The driver's writes get no answer, so a control request is often the first
 // look at them: whatever the link delivered before the request arrived is
-// taken in first, a connection still waiting to be accepted included.
+// taken in first, a connection still waiting on the Unix socket included.
+// One waiting on the loopback port is not: its greeting needs answers from
+// zynsim before the driver may send anything, and taking such connections
+// in here would let a flood on the port hold every control request.
 void SimServer::catchUpWithLink() {
+    const auto waitingPeer = [this]() -> std::pair<GreetingPeer*, GreetingPool*> {
+        for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
+            for (GreetingPeer& peer : pool->peers) {
+                if (peer.connection.open() && readable(peer.connection.fd())) {
+                    return {&peer, pool};
+                }
+            }
+        }
+        return {nullptr, nullptr};
+    };
     for (int round = 0; round < kMaxCatchUpRounds; ++round) {
-        const auto greeting = std::find_if(greetingPeers_.begin(), greetingPeers_.end(), [](const GreetingPeer& peer) {
-            return peer.connection.open() && readable(peer.connection.fd());
-        });
+        const auto [greeting, pool] = waitingPeer();
         if (client_ && readable(client_->fd())) {
             serveClient(POLLIN);
-        } else if (greeting != greetingPeers_.end()) {
-            serveGreetingPeer(*greeting, POLLIN);
-            if (!greeting->connection.open()) {
-                greetingPeers_.erase(greeting);
-            }
+        } else if (greeting != nullptr) {
+            serveGreetingPeer(*greeting, POLLIN, *pool);
+            dropClosedGreetingPeers();
         } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) &&
-                   acceptClient(moduleSocket_.accept(), false)) {
-            continue;
-        } else if (accepting() && loopbackSocket_ && loopbackSocket_->listening() &&
-                   readable(loopbackSocket_->fd()) && acceptClient(loopbackSocket_->accept(), true)) {
+                   acceptClient(moduleSocket_.accept(), unixPeers_)) {
             continue;
         } else {
             return;

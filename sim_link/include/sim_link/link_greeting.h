@@ -1,20 +1,37 @@
 // The greeting that opens a link to the simulated module, before any wire
-// byte. Both sides speak one ASCII line each, ending in "\n":
+// byte: ASCII lines, each ending in "\n" and none longer than
+// kMaxGreetingLine bytes with its line end. Greeting version 2:
 //
-//   driver -> module   ZYNSIM-HELLO <version> <secret>
-//   module -> driver   ZYNSIM-WELCOME <version>
+//   client -> server   ZYNSIM-HELLO 2 <client challenge>
+//   server -> client   ZYNSIM-CHALLENGE 2 <server challenge> <server proof>
+//   client -> server   ZYNSIM-PROOF <client proof>
+//   server -> client   ZYNSIM-WELCOME 2
 //                 or   ZYNSIM-REFUSED <reason> <text for a person>
 //
-// <secret> is the listener's secret in hexadecimal, or "-" when the driver
-// has none (a Unix-domain socket needs none: only its user can reach it).
-// <reason> is one word of kRefusalWords. The module welcomes only a driver
-// of its own version and refuses any other with reason "version"; a driver
-// takes only a welcome of its own version. A change to the form of these
-// lines takes the next version number.
+// A listener that only its own user can reach (a Unix-domain socket, whose
+// listener's user the client checks) has no secret: it answers the hello
+// with the welcome at once. A listener that every local user can reach (a
+// loopback TCP port) has a secret of kSecretBytes, and the middle two lines
+// prove that both ends hold it without it ever crossing the link:
 //
-// After the welcome the link carries exactly the bytes that would cross USB.
-// A refused driver is closed at once; a peer that does not answer the hello
-// with one of these lines within kAnswerTimeout is no simulated module.
+//   challenge     kChallengeBytes from the system's random source, drawn
+//                 afresh for every connection, as lower-case hex digits
+//   server proof  HMAC-SHA-256 keyed with the secret's bytes of the text
+//                 "ZYNSIM 2 server <client challenge> <server challenge>"
+//   client proof  the same of "ZYNSIM 2 client <client challenge> <server challenge>"
+//
+// each as 64 lower-case hex digits, and compared in constant time. The
+// client checks the server's proof before it gives its own, so a peer that
+// lacks the secret learns nothing from a client; each proof covers both
+// fresh challenges, so none is any use on another connection; and the word
+// server or client keeps either end's proof from passing for the other's.
+//
+// The server may refuse at any step; <reason> is one word of kRefusalWords.
+// It refuses a hello of another version with reason "version" without
+// reading more of it. After the welcome the link carries exactly the bytes
+// that would cross USB. A refused client is closed at once; a peer that
+// does not answer within kAnswerTimeout is no simulated module.
+// greeting_exchange.h runs the exchange for either end.
 #pragma once
 
 #include <array>
@@ -27,32 +44,41 @@
 
 namespace sim_link {
 
-inline constexpr unsigned kGreetingVersion = 1;
+inline constexpr unsigned kGreetingVersion = 2;
 inline constexpr std::string_view kHelloWord = "ZYNSIM-HELLO";
+inline constexpr std::string_view kChallengeWord = "ZYNSIM-CHALLENGE";
+inline constexpr std::string_view kProofWord = "ZYNSIM-PROOF";
 inline constexpr std::string_view kWelcomeWord = "ZYNSIM-WELCOME";
 inline constexpr std::string_view kRefusedWord = "ZYNSIM-REFUSED";
-inline constexpr std::string_view kNoSecret = "-";
+// What each proof's text starts with, before its role word.
+inline constexpr std::string_view kProofTextStart = "ZYNSIM 2 ";
 
-// 128 bits from the system's random source, written as 32 hex digits.
+// The listener's secret: 128 bits from the system's random source, drawn at
+// start and written as 32 hex digits.
 inline constexpr std::size_t kSecretBytes = 16;
 inline constexpr std::size_t kSecretDigits = 2 * kSecretBytes;
+inline constexpr std::size_t kChallengeBytes = 16;
+inline constexpr std::size_t kChallengeDigits = 2 * kChallengeBytes;
+inline constexpr std::size_t kProofDigits = 64;
 
 // No line of the greeting is longer, its line end included.
 inline constexpr std::size_t kMaxGreetingLine = 160;
-// How long a driver waits for the answer to its hello, and how long the
-// module waits for the hello of a new connection.
+// How long a client waits for the whole exchange after its hello.
 inline constexpr std::chrono::milliseconds kAnswerTimeout{1000};
 
-enum class Refusal { busy, secret, version, greeting };
+enum class Refusal {
+    busy,      // another client holds the link
+    secret,    // the client's proof does not match the listener's secret
+    version,   // a hello of another greeting version
+    greeting,  // no greeting of a client
+    timeout,   // the exchange was not done in the server's time
+    crowded,   // too many connections waited to greet: this oldest one was let go
+};
 
-inline constexpr std::array<std::string_view, 4> kRefusalWords{"busy", "secret", "version", "greeting"};
+inline constexpr std::array<std::string_view, 6> kRefusalWords{"busy",     "secret",  "version",
+                                                               "greeting", "timeout", "crowded"};
 
 constexpr std::string_view refusalWord(Refusal refusal) { return kRefusalWords[static_cast<std::size_t>(refusal)]; }
-
-inline std::string helloLine(std::string_view secret) {
-    return std::string{kHelloWord} + ' ' + std::to_string(kGreetingVersion) + ' ' +
-           std::string{secret.empty() ? kNoSecret : secret} + '\n';
-}
 
 inline std::string welcomeLine() { return std::string{kWelcomeWord} + ' ' + std::to_string(kGreetingVersion) + '\n'; }
 
@@ -83,12 +109,12 @@ inline bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c
 
 }  // namespace detail
 
-// kSecretDigits lower-case hex digits.
-inline bool wellFormedSecret(std::string_view secret) {
-    if (secret.size() != kSecretDigits) {
+// Exactly digits lower-case hex digits.
+inline bool lowerHexOfLength(std::string_view text, std::size_t digits) {
+    if (text.size() != digits) {
         return false;
     }
-    for (const char c : secret) {
+    for (const char c : text) {
         if (!detail::isLowerHex(c)) {
             return false;
         }
@@ -96,74 +122,6 @@ inline bool wellFormedSecret(std::string_view secret) {
     return true;
 }
 
-struct Hello {
-    unsigned version = 0;
-    std::string secret;  // empty for "-"
-};
-
-// A hello line without its line end; nullopt for anything else.
-inline std::optional<Hello> parseHello(std::string_view line) {
-    std::string_view rest = line;
-    if (detail::nextWord(rest) != kHelloWord) {
-        return std::nullopt;
-    }
-    const std::optional<unsigned> version = detail::versionNumber(detail::nextWord(rest));
-    if (!version) {
-        return std::nullopt;
-    }
-    Hello hello{*version, {}};
-    const std::string_view secret = detail::nextWord(rest);
-    if (!rest.empty() || secret.empty()) {
-        return std::nullopt;
-    }
-    if (secret != kNoSecret) {
-        hello.secret = secret;
-    }
-    return hello;
-}
-
-struct GreetingAnswer {
-    enum class Kind { welcome, refused, controlSocket, unknown };
-    Kind kind = Kind::unknown;
-    Refusal refusal = Refusal::greeting;  // for Kind::refused
-    std::string text;                     // the refusal's text for a person
-};
-
-// What the peer answered to a hello, its line end taken off. zynsim's
-// control socket answers any line that is no JSON request with a JSON error
-// object holding "ok", so such an answer names the control socket.
-inline GreetingAnswer parseGreetingAnswer(std::string_view line) {
-    using Kind = GreetingAnswer::Kind;
-    if (line.starts_with('{') && line.ends_with('}') && line.find("\"ok\":false") != std::string_view::npos) {
-        return GreetingAnswer{Kind::controlSocket, Refusal::greeting, {}};
-    }
-    std::string_view rest = line;
-    const std::string_view word = detail::nextWord(rest);
-    if (word == kWelcomeWord) {
-        const std::optional<unsigned> version = detail::versionNumber(rest);
-        return GreetingAnswer{version == kGreetingVersion ? Kind::welcome : Kind::unknown, Refusal::greeting, {}};
-    }
-    if (word == kRefusedWord) {
-        const std::string_view reason = detail::nextWord(rest);
-        for (std::size_t n = 0; n < kRefusalWords.size(); ++n) {
-            if (reason == kRefusalWords[n]) {
-                return GreetingAnswer{Kind::refused, static_cast<Refusal>(n), std::string{rest}};
-            }
-        }
-    }
-    return GreetingAnswer{};
-}
-
-// Compares a secret received with the listener's own in time that depends
-// only on the length of the listener's secret, never on where they differ.
-inline bool sameSecret(std::string_view received, std::string_view expected) {
-    unsigned difference = received.size() == expected.size() ? 0U : 1U;
-    for (std::size_t n = 0; n < expected.size(); ++n) {
-        const char got = n < received.size() ? received[n] : '\0';
-        difference |= static_cast<unsigned>(static_cast<unsigned char>(got)) ^
-                      static_cast<unsigned>(static_cast<unsigned char>(expected[n]));
-    }
-    return difference == 0;
-}
+inline bool wellFormedSecret(std::string_view secret) { return lowerHexOfLength(secret, kSecretDigits); }
 
 }  // namespace sim_link

@@ -31,12 +31,13 @@ protected:
     test_support::TempDirectory scratch_{"log-file"};
     const fs::path& directory_ = scratch_.path();
     std::string path_ = scratch_.file("Vantrel.log");
+    LogPlace place_{path_, {}};
 };
 
 TEST_F(LogFile, NewFileIsReadableByOthersButNotExecutable) {
     // The usual umask, so that the mode the file is created with shows.
     const mode_t savedMask = ::umask(022);
-    const bool appended = appendToFile(path_, "x\r\n");
+    const bool appended = appendToFile(place_, "x\r\n");
     ::umask(savedMask);
     ASSERT_TRUE(appended);
     const fs::perms perms = fs::status(path_).permissions();
@@ -54,7 +55,7 @@ TEST_F(LogFile, ASymbolicLinkAtThePathIsNotFollowed) {
     const fs::path target = directory_ / "someone-elses-file";
     std::ofstream(target) << "kept\n";
     fs::create_symlink(target, path_);
-    EXPECT_FALSE(appendToFile(path_, "Entering \r\n"));
+    EXPECT_FALSE(appendToFile(place_, "Entering \r\n"));
     EXPECT_EQ(fileContents(target.string()), "kept\n");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
 }
@@ -63,13 +64,13 @@ TEST_F(LogFile, ASymbolicLinkAtThePathIsNotFollowed) {
 // directory fails the open, a FIFO with a reader takes the line.
 TEST_F(LogFile, ADirectoryRefusesAndAFifoWithAReaderTakesTheLine) {
     fs::create_directory(path_);
-    EXPECT_FALSE(appendToFile(path_, "Entering \r\n"));
+    EXPECT_FALSE(appendToFile(place_, "Entering \r\n"));
     fs::remove(path_);
 
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
     const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_TRUE(appendToFile(path_, "Entering \r\n"));
+    EXPECT_TRUE(appendToFile(place_, "Entering \r\n"));
     std::array<char, 16> received{};
     EXPECT_EQ(::read(reader, received.data(), received.size()), 11);
     EXPECT_EQ(std::string(received.data(), 11), "Entering \r\n");
@@ -78,7 +79,7 @@ TEST_F(LogFile, ADirectoryRefusesAndAFifoWithAReaderTakesTheLine) {
 
 TEST_F(LogFile, FifoWithoutReaderDoesNotHoldTheCall) {
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
-    auto append = std::async(std::launch::async, [this] { return appendToFile(path_, "Entering \r\n"); });
+    auto append = std::async(std::launch::async, [this] { return appendToFile(place_, "Entering \r\n"); });
     const bool returned = append.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
         // Release the open that is waiting for a reader, so the test can end.
@@ -114,14 +115,14 @@ private:
 };
 
 TEST_F(LogFile, ALineTakenInPartIsCutBackOff) {
-    ASSERT_TRUE(appendToFile(path_, "Entering \r\n"));
+    ASSERT_TRUE(appendToFile(place_, "Entering \r\n"));
     {
         const FileSizeLimit roomForFiveMore{11 + 5};
-        EXPECT_FALSE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
-        EXPECT_FALSE(appendToFile(path_, "zynDisconnect(),RetVal = 0\r\n"));
+        EXPECT_FALSE(appendToFile(place_, "zynConnect(),RetVal = 0\r\n"));
+        EXPECT_FALSE(appendToFile(place_, "zynDisconnect(),RetVal = 0\r\n"));
     }
     EXPECT_EQ(fileContents(path_), "Entering \r\n");
-    ASSERT_TRUE(appendToFile(path_, "zynConnect(),RetVal = 0\r\n"));
+    ASSERT_TRUE(appendToFile(place_, "zynConnect(),RetVal = 0\r\n"));
     EXPECT_EQ(fileContents(path_), "Entering \r\nzynConnect(),RetVal = 0\r\n");
 }
 

@@ -53,10 +53,13 @@ class ZynFailureTest {
     private static SocketChannel holdTheModule() throws IOException {
         SocketChannel link = SocketChannel.open(StandardProtocolFamily.UNIX);
         link.connect(UnixDomainSocketAddress.of(Path.of(System.getenv("ZYN_SIMULATOR"))));
-        link.write(ByteBuffer.wrap("ZYNSIM-HELLO 1 -\n".getBytes(StandardCharsets.US_ASCII)));
+        // Over the Unix socket the hello's challenge goes unanswered: only the
+        // user's own programs reach it.
+        link.write(ByteBuffer.wrap(("ZYNSIM-HELLO 2 " + "0123456789abcdef".repeat(2) + "\n")
+                .getBytes(StandardCharsets.US_ASCII)));
         String answer = new BufferedReader(new InputStreamReader(Channels.newInputStream(link),
                 StandardCharsets.US_ASCII)).readLine();
-        assertEquals("ZYNSIM-WELCOME 1", answer, "the module welcomes its holder");
+        assertEquals("ZYNSIM-WELCOME 2", answer, "the module welcomes its holder");
         return link;
     }
 
