@@ -32,12 +32,15 @@ pass "a second checkout in another folder made the same bytes: $(cd "$dist" && l
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the artifacts"
 pass "SHA256SUMS lists them"
 
-# Every entry's time is the commit's (zip keeps even seconds).
+# Every entry's time is the commit's. A zip entry's time has even seconds:
+# of an odd second the jar tool keeps the one before, zip the one after.
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y%m%d.%H%M%S)
-even=$(date -u -d "@$((SOURCE_DATE_EPOCH / 2 * 2))" +%Y%m%d.%H%M%S)
+even_before=$(date -u -d "@$((SOURCE_DATE_EPOCH / 2 * 2))" +%Y%m%d.%H%M%S)
+even_after=$(date -u -d "@$(((SOURCE_DATE_EPOCH + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 for archive in "$dist"/*.jar "$dist"/*.zip; do
     times=$(TZ=UTC unzip -Z -T "$archive" | awk '$1 ~ /^[-dl]/ { print $7 }' | sort -u)
-    [[ "$times" == "$stamp" || "$times" == "$even" ]] || fail "$(basename "$archive") holds entries of other times: $times"
+    [[ "$times" == "$stamp" || "$times" == "$even_before" || "$times" == "$even_after" ]] ||
+        fail "$(basename "$archive") holds entries of other times: $times"
 done
 debs=("$dist"/*.deb)
 for deb in "${debs[@]}"; do
