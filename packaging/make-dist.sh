@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Writes the five artifacts into DIST from finished builds:
+# Writes the artifacts into DIST from finished builds:
 #   hwaccess-VERSION.jar          HWAccess with the native libraries of every platform
 #   hwaccess-VERSION-sources.jar  its sources
 #   hwaccess-VERSION-javadoc.jar  its documentation
 #   zyn-VERSION-windows.zip       the DLLs for both kinds of JVM, the jar, the stand-in
-#   zyn_VERSION_amd64.deb         the Debian package
-#   SHA256SUMS                    the checksums of the five
+#   libhwaccess-java_VERSION_all.deb, libhwaccess-jni_VERSION_amd64.deb,
+#   zyn-tools_VERSION_amd64.deb   the Debian packages (packaging/make-deb.sh)
+#   SHA256SUMS                    the checksums of them all
 #
 #   packaging/make-dist.sh PACKAGE_BUILD WINDOWS_X64_BUILD WINDOWS_X86_BUILD DIST
 #
@@ -42,6 +43,9 @@ staging=$package_build/dist-staging
 rm -rf "$staging"
 mkdir -p "$staging" "$dist"
 dist=$(cd "$dist" && pwd)
+# DIST holds this build's artifacts alone: none of an earlier version or
+# packaging is left beside them.
+rm -f "$dist"/hwaccess-*.jar "$dist"/zyn-*-windows.zip "$dist"/*.deb "$dist/SHA256SUMS"
 # One time for every file of the artifacts: that of the last commit.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 jar_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
@@ -123,9 +127,10 @@ mkdir -p "$classes"
 (cd "$classes" && "$java_bin/jar" --extract --file "$package_build/java/hwaccess.jar")
 rm -rf "$classes/META-INF"
 manifest >"$staging/MANIFEST.MF"
-# The Debian package's jar: the classes alone, since the package's own
+# libhwaccess-java's jar: the classes alone, since libhwaccess-jni's
 # library wins.
-archive_jar "$staging/$jar_name-classes.jar" "$classes" --manifest "$staging/MANIFEST.MF"
+mkdir -p "$staging/debian-jars"
+archive_jar "$staging/debian-jars/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 mkdir -p "$classes/$native_resources"/{linux-x86_64,windows-x86_64,windows-x86}
 linux=$classes/$native_resources/linux-x86_64
 for library in "${linux_libraries[@]}"; do
@@ -177,7 +182,12 @@ rm -f "$dist/zyn-$version-windows.zip"
 (cd "$staging" && find "zyn-$version-windows" -type f | LC_ALL=C sort |
     zip -q -X -D "$dist/zyn-$version-windows.zip" -@)
 
-"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist" "$staging/$jar_name-classes.jar"
+"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist" "$staging/debian-jars"
+. "$here/debian/packages.sh"
+debs=()
+for entry in "${debian_packages[@]}"; do
+    debs+=("$(deb_file "$entry" "$version")")
+done
 (cd "$dist" && sha256sum "$jar_name.jar" "$jar_name-sources.jar" "$jar_name-javadoc.jar" \
-    "zyn-$version-windows.zip" "zyn_${version}_amd64.deb" >SHA256SUMS)
+    "zyn-$version-windows.zip" "${debs[@]}" >SHA256SUMS)
 say "done: $(cd "$dist" && ls | paste -sd' ')"
