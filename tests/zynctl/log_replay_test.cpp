@@ -70,7 +70,9 @@ TEST(LogReplay, CutLogIsReportedAndItsLastLineNotReplayed) {
     EXPECT_EQ(log.calls[0].writes.size(), 5u);
     const Json explanation = explainLogCall(log, log.calls[0], "Vantrel.log");
     EXPECT_EQ(explanation["notes"][0], "the log ends in the middle of line 10: the file was cut; that line is not replayed");
-    EXPECT_EQ(explanation["notes"][1], "the log ends before the call closed the link");
+    ASSERT_EQ(explanation["notes"].size(), 2u);
+    EXPECT_EQ(explanation["notes"][1], "the log cannot show: the log ends within the call");
+    EXPECT_EQ(explanation["source"]["verdict"], "undecided");
 }
 
 TEST(LogReplay, FailedCallsAreExplainedPlainly) {
@@ -82,10 +84,12 @@ TEST(LogReplay, FailedCallsAreExplainedPlainly) {
     const ParsedLog log = parseLog(failed);
     ASSERT_EQ(log.calls.size(), 2u);
     const Json notOpened = explainLogCall(log, log.calls[0], "Vantrel.log");
-    EXPECT_EQ(notOpened["notes"][0], "the link did not open (zynConnect returned 2): none of this call's writes reached the module");
+    EXPECT_EQ(notOpened["source"]["did"], "the link did not open (connect status 2): nothing reached the module");
+    EXPECT_EQ(notOpened["source"]["verdict"], "failed");
     const Json stopped = explainLogCall(log, log.calls[1], "Vantrel.log");
-    EXPECT_NE(stopped["notes"][0].get<std::string>().find("did not close the link: a write failed"), std::string::npos);
-    EXPECT_EQ(stopped["notes"][1], "error line: nNormalTriggerCondition::UnknownError");
+    EXPECT_EQ(stopped["source"]["did"], "an unexpected failure (UnknownError at line 13) after 6 writes: the method returned false");
+    ASSERT_EQ(stopped["notes"].size(), 1u);
+    EXPECT_EQ(stopped["notes"][0], "error line: nNormalTriggerCondition::UnknownError");
     // What the call did not write is unknown, never taken for 0.
     const std::string text = renderText(stopped);
     EXPECT_NE(text.find("not written by this call"), std::string::npos) << text;
