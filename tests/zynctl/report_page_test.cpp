@@ -133,7 +133,11 @@ TEST(ReportPage, HtmlTextEscapesMarkupAndShowsWhatWouldHide) {
                           Case{"\xc2\x85", "\ufffd"},          // a C1 control
                           Case{"\xc0\xaf\xed\xa0\x80", "\ufffd\ufffd\ufffd\ufffd\ufffd"},  // overlong, surrogate
                           Case{"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-                          Case{"cut \xe2\x82", "cut \ufffd\ufffd"}}) {
+                          Case{"cut \xe2\x82", "cut \ufffd\ufffd"},
+                          // Bidirectional controls and zero-width characters would reorder or hide text.
+                          Case{"a\u202Eb\u2066c\u2069\u200Bd\uFEFF", "a&lt;U+202E&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;"
+                                                                      "&lt;U+200B&gt;d&lt;U+FEFF&gt;"},
+                          Case{"tag\U000E0041 soft\u00ADhyphen", "tag&lt;U+E0041&gt; soft&lt;U+00AD&gt;hyphen"}}) {
         EXPECT_EQ(htmlText(c.text), c.shown) << c.text;
     }
 }
