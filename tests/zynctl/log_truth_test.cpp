@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/support/files/file_contents.h"
@@ -68,6 +70,12 @@ PlayedLog play(const std::string& name) {
             parsePlayedCalls(test_support::fileContents(directory.path() / (name + ".calls")))};
 }
 
+// Error lines carry the time they were written.
+std::string withoutStamps(const std::string& log) {
+    static const std::regex stamp("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} :: ERROR");
+    return std::regex_replace(log, stamp, ":: ERROR");
+}
+
 // The result column of `zynctl calls`, by the place of its heading.
 std::vector<std::string> listedResults(const std::string& listing) {
     std::istringstream lines(listing);
@@ -104,6 +112,14 @@ TEST_P(FieldCase, EveryViewGivesTheJavaResultOrSaysTheLogCannotTell) {
         } else {
             EXPECT_EQ(log.calls[k].result, steps[k]->result) << "call " << k << " " << log.calls[k].method;
         }
+    }
+
+    // A case kept among the test logs is what the library logs today.
+    const std::filesystem::path kept = std::filesystem::path(ZYNCTL_LOGS_DIR) / (played.name + ".log");
+    if (std::filesystem::exists(kept)) {
+        EXPECT_EQ(withoutStamps(test_support::fileContents(kept)), withoutStamps(log.text)) << kept;
+        EXPECT_EQ(test_support::fileContents(kept.string().substr(0, kept.string().size() - 4) + ".calls"),
+                  playedCallsText(log.calls));
     }
 
     const zynctl::ParsedLog parsed = zynctl::parseLog(log.text);

@@ -158,8 +158,8 @@ std::string linState(const ParsedLog& log, const std::vector<CallSummary>& summa
         return "LIN: no trigger program in this log";
     }
     const CallSummary& summary = summaries[program];
-    std::string text = "LIN: the last program written is call " + std::to_string(log.calls[program].number) + " (" +
-                       summarized(summary) + ")";
+    std::string text = "LIN: the last program written is call " + std::to_string(log.calls[program].number) +
+                       " (LIN, " + summarized(summary) + ")";
     std::size_t restart = 0;
     for (std::size_t k = program + 1; k < log.calls.size(); ++k) {
         if (summaries[k].method == "nStartLINFSM" && summaries[k].verdict == Verdict::succeeded) {
