@@ -50,6 +50,30 @@ TEST(LogReplay, SplitsCallsAtEntryAndConnectLines) {
     EXPECT_EQ(chooseCall(log, 9).error, "the log records calls 1 to 3; there is no call 9");
 }
 
+// A catch-all's error line is the last line of its method: it belongs to
+// the call before it only when that call can be the method its origin names.
+TEST(LogReplay, ErrorLinesGoToTheCallTheirOriginCanName) {
+    const auto error = [](const char* origin) {
+        return std::string("18-12-2026, 14:07:09 :: ERROR  >>") + origin + "::UnknownError\r\n";
+    };
+    struct Case {
+        std::string log;
+        std::size_t calls;
+    };
+    for (const Case& c : {Case{kNormalCall + error("nNormalTriggerCondition"), 1},
+                          Case{kNormalCall + error("nLINTriggerCondition"), 2},
+                          Case{kNormalCall + error("startFSM"), 2},
+                          Case{kStartFsm + error("startFSM"), 1},
+                          Case{kStartFsm + error("ConnectToHW"), 2},
+                          Case{"zynConnect(),RetVal = 0\r\n" + error("ConnectToHW"), 1},
+                          Case{error("nGetNumberOfQuanta"), 1},
+                          Case{kNormalCall + error("someone else"), 2}}) {
+        const ParsedLog log = parseLog(c.log);
+        EXPECT_EQ(log.calls.size(), c.calls) << c.log;
+        EXPECT_EQ(log.calls.back().errors.size(), 1u) << c.log;
+    }
+}
+
 TEST(LogReplay, ReplaysWritesIntoTheImageCutToTheirWidth) {
     const RegisterImage image = parseLog(kNormalCall).calls[0].image();
     EXPECT_EQ(image.named("TriggerFsmControl", 0), 1u);

@@ -152,7 +152,14 @@ bool errorBelongsTo(const LoggedCall& call, std::string_view origin) {
         return false;
     }
     if (known->triggerMethod) {
-        return call.entered;
+        // The program the call wrote names its method, when it shows one.
+        const std::string kind = programKind(call);
+        const bool linOrigin = origin == "nLINTriggerCondition";
+        if (kind == "CAN") {
+            return call.entered && !linOrigin;
+        }
+        return call.entered && (kind.empty() || origin == (kind == "LIN" ? "nLINTriggerCondition"
+                                                                        : "n" + kind + "TriggerCondition"));
     }
     if (call.entered) {
         return false;
@@ -165,6 +172,15 @@ bool errorBelongsTo(const LoggedCall& call, std::string_view origin) {
         return onlyConnected(call) && !call.disconnectStatus;
     }
     return onlyConnected(call) && call.connectStatus == 0u;  // nGetNumberOfQuanta
+}
+
+bool clockingQuery(const LoggedCall& call) {
+    return onlyConnected(call) && call.connectStatus == 0u && call.disconnectStatus && call.errors.empty();
+}
+
+// It set the rate asked for all the same.
+bool possibleClockingQuery(const LoggedCall& call) {
+    return onlyConnected(call) && *call.connectStatus != 0 && call.errors.empty();
 }
 
 std::string methodsOfOrigin(std::string_view origin) {

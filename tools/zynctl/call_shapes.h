@@ -45,6 +45,11 @@ CloseOwner closeOwner(const LoggedCall& openCall);
 // it when that call can be the origin's method.
 bool errorBelongsTo(const LoggedCall& call, std::string_view origin);
 
+// A clocking query's lines: a connect and a close with nothing between; and
+// a call that may have been one, whose connect failed.
+bool clockingQuery(const LoggedCall& call);
+bool possibleClockingQuery(const LoggedCall& call);
+
 // The native methods an error line's origin may name, in words; empty for an
 // origin the library does not write.
 std::string methodsOfOrigin(std::string_view origin);

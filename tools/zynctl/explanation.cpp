@@ -135,7 +135,7 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
     explanation["notes"] = std::move(notes);
     explanation["can"] = can ? decodeCan(image) : Json();
     if (can) {
-        explanation["can"]["bus"]["clocking"] = loggedClockingJson(clockingOfCall(log, call));
+        explanation["can"]["bus"]["clocking"] = loggedClockingJson(clockingOfCall(call));
     }
     explanation["lin"] = lin ? decodeLin(image) : Json();
     return explanation;

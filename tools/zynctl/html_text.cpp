@@ -111,6 +111,9 @@ constexpr std::array kInvisibleFormats{
 };
 
 bool invisibleFormat(char32_t code) {
+    if (code < kInvisibleFormats.front().first) {
+        return false;  // all of ASCII, quickly
+    }
     for (const CodeRange& range : kInvisibleFormats) {
         if (code >= range.first && code <= range.last) {
             return true;

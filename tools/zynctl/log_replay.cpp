@@ -318,6 +318,17 @@ void LogParser::cutLine() {
 
 ParsedLog LogParser::finish() {
     splitter_->finish();
+    std::size_t query = 0;
+    std::size_t possibleQuery = 0;
+    for (LoggedCall& call : log_.calls) {
+        call.queryBefore = query;
+        call.possibleQueryBefore = possibleQuery;
+        if (clockingQuery(call)) {
+            query = call.number;
+        } else if (possibleClockingQuery(call)) {
+            possibleQuery = call.number;
+        }
+    }
     return std::move(log_);
 }
 

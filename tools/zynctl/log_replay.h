@@ -65,6 +65,11 @@ struct LoggedCall {
     bool closeUndecided = false;
     // It follows such a close, which may have been its first line.
     bool mayHaveBegunWithClose = false;
+    // The calls before it that set the rate a CAN program clocks the bus at:
+    // the last clocking query, and the last call whose failed connect may
+    // have been one; 0 for none.
+    std::size_t queryBefore = 0;
+    std::size_t possibleQueryBefore = 0;
     std::optional<std::uint32_t> connectStatus;
     std::optional<std::uint32_t> disconnectStatus;
     std::vector<LinkStatus> linkStatuses;  // every connect and disconnect line, in order

@@ -144,7 +144,7 @@ std::string canState(const ParsedLog& log, const std::vector<CallSummary>& summa
     } else {
         text += "; no restart followed, so the machine stays stopped";
     }
-    return text + "; clocking: " + clockingWords(clockingOfCall(log, call));
+    return text + "; clocking: " + clockingWords(clockingOfCall(call));
 }
 
 std::string linState(const ParsedLog& log, const std::vector<CallSummary>& summaries) {

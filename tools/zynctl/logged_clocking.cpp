@@ -4,6 +4,7 @@
 #include <map>
 
 #include "module_map/bus_timing.h"
+#include "tools/zynctl/call_shapes.h"
 #include "tools/zynctl/register_catalog.h"
 #include "zynlink/bus_clocking.h"
 
@@ -32,18 +33,6 @@ const std::map<std::uint32_t, RateRange>& ratesByQuanta() {
         return found;
     }();
     return rates;
-}
-
-bool definiteQuery(const LoggedCall& call) {
-    return !call.entered && !call.beganWithClose && call.connectStatus == 0u && call.disconnectStatus &&
-           call.reads.empty() && call.writes.empty() && call.errors.empty();
-}
-
-// A call whose connect failed and that logged nothing else may have been a
-// clocking query; it set the rate asked for all the same.
-bool possibleQuery(const LoggedCall& call) {
-    return !call.entered && !call.beganWithClose && call.connectStatus && *call.connectStatus != 0 &&
-           call.reads.empty() && call.writes.empty() && call.errors.empty();
 }
 
 std::optional<std::uint32_t> loggedSyncSegment(const LoggedCall& call) {
@@ -108,19 +97,14 @@ std::optional<RateRange> ratesWithQuanta(std::uint32_t quantaPerBit) {
 
 std::uint32_t defaultBitRate() { return zynlink::computeBusClocking(kRateAskedBeforeAnyQuery).actualBitRate; }
 
-LoggedClocking clockingOfCall(const ParsedLog& log, const LoggedCall& call) {
+LoggedClocking clockingOfCall(const LoggedCall& call) {
     LoggedClocking clocking;
-    for (const LoggedCall& before : log.calls) {
-        if (before.number >= call.number) {
-            break;
-        }
-        if (definiteQuery(before)) {
-            clocking.source = LoggedClocking::Source::query;
-            clocking.queryCall = before.number;
-        } else if (possibleQuery(before) && clocking.source != LoggedClocking::Source::query) {
-            clocking.source = LoggedClocking::Source::maybeQuery;
-            clocking.queryCall = before.number;
-        }
+    if (call.queryBefore != 0) {
+        clocking.source = LoggedClocking::Source::query;
+        clocking.queryCall = call.queryBefore;
+    } else if (call.possibleQueryBefore != 0) {
+        clocking.source = LoggedClocking::Source::maybeQuery;
+        clocking.queryCall = call.possibleQueryBefore;
     }
     clocking.syncSegment = loggedSyncSegment(call);
     if (clocking.syncSegment) {
@@ -181,11 +165,10 @@ std::string clockingWords(const LoggedClocking& clocking) {
 }
 
 std::string queryShownLater(const ParsedLog& log, const LoggedCall& query) {
-    for (const LoggedCall& after : log.calls) {
-        if (after.number <= query.number) {
-            continue;
-        }
-        if (definiteQuery(after)) {
+    // Call numbers count from 1: the call after the query is at its number.
+    for (std::size_t next = query.number; next < log.calls.size(); ++next) {
+        const LoggedCall& after = log.calls[next];
+        if (clockingQuery(after)) {
             return {};
         }
         const std::optional<std::uint32_t> segment = loggedSyncSegment(after);

@@ -41,7 +41,7 @@ struct LoggedClocking {
 };
 
 // The clocking of a CAN trigger call's bus setup.
-LoggedClocking clockingOfCall(const ParsedLog& log, const LoggedCall& call);
+LoggedClocking clockingOfCall(const LoggedCall& call);
 
 // The same as the JSON of an explanation's "clocking" and in words.
 Json loggedClockingJson(const LoggedClocking& clocking);

@@ -150,7 +150,7 @@ private:
 }  // namespace
 
 int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-    const ReadLog log = readLog(options.logFile);
+    ReadLog log = readLog(options.logFile);
     if (!log.failure.empty()) {
         err << "zynctl: " << log.failure << '\n';
         return kFailed;
@@ -168,6 +168,8 @@ int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& e
         err << "zynctl: " << build.error << "; no page written\n";
         return kFailed;
     }
+    log.log = ParsedLog{};  // the report holds what the page needs: the page is made without the lines
+
     PendingPage page(options.pageFile);
     if (!page.opened()) {
         err << "zynctl: cannot write " << options.pageFile << ": " << std::strerror(errno) << '\n';
