@@ -6,6 +6,7 @@
 
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/log_replay.h"
+#include "tools/zynctl/logged_clocking.h"
 
 namespace zynctl {
 namespace {
@@ -72,6 +73,44 @@ TEST(LogReplay, ErrorLinesGoToTheCallTheirOriginCanName) {
         EXPECT_EQ(log.calls.size(), c.calls) << c.log;
         EXPECT_EQ(log.calls.back().errors.size(), 1u) << c.log;
     }
+}
+
+// The clocking has no log lines: a CAN program's is told from the clocking
+// queries before it and from the sync segment its bus setup logged.
+TEST(LogReplay, ClockingIsToldFromTheQueriesBeforeAProgram) {
+    const auto program = [](int syncSegment) {
+        return "Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
+               "\t\t\t,Addr =8389760 ,\t NB: 8,\t val: " +
+               std::to_string(syncSegment) + "\r\n";
+    };
+    const std::string query = "zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n";
+    struct Case {
+        std::string log;
+        const char* words;
+    };
+    for (const Case& c : {
+             Case{program(8), "no clocking query comes before this call in the log, so the library clocked the bus "
+                              "at its default of 1000 bit/s (200 quanta per bit); the logged sync segment 8 agrees"},
+             Case{program(1), "the logged sync segment 1 shows that this clocking failed (0 quanta per bit)"},
+             Case{program(3), "but the logged sync segment 3 shows 80 quanta per bit, a rate of 83333 to 250250 "
+                              "bit/s, which does not fit that rate: the log may not begin where the library was "
+                              "loaded"},
+             Case{program(4), "but the logged sync segment 4 fits no clocking the driver sets up"},
+             Case{query + program(2), "not logged; the rate of the clocking query of call 1, which the log does not "
+                                      "record; the logged sync segment 2 shows 40 quanta per bit, a rate of 250500 "
+                                      "to 500500 bit/s"},
+             Case{"zynConnect(),RetVal = 2\r\n" + program(8),
+                  "the library's default of 1000 bit/s, unless call 1 was a clocking query (its rate is not logged)"},
+         }) {
+        const ParsedLog log = parseLog(c.log);
+        const std::string words = clockingWords(clockingOfCall(log.calls.back()));
+        EXPECT_NE(words.find(c.words), std::string::npos) << words;
+    }
+    // The query itself: what the next program's bus setup shows of its rate.
+    const ParsedLog log = parseLog(query + program(2));
+    EXPECT_EQ(queryShownLater(log, log.calls.front()),
+              "the bus setup of call 2 clocks at the rate this query set up: the logged sync segment 2 shows 40 "
+              "quanta per bit, a rate of 250500 to 500500 bit/s");
 }
 
 TEST(LogReplay, ReplaysWritesIntoTheImageCutToTheirWidth) {

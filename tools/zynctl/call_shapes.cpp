@@ -175,12 +175,15 @@ bool errorBelongsTo(const LoggedCall& call, std::string_view origin) {
 }
 
 bool clockingQuery(const LoggedCall& call) {
-    return onlyConnected(call) && call.connectStatus == 0u && call.disconnectStatus && call.errors.empty();
+    return onlyConnected(call) && call.connectStatus == 0u && call.disconnectStatus && !call.closeUndecided &&
+           call.errors.empty();
 }
 
-// It set the rate asked for all the same.
+// A failed connect: a query sets the rate asked for all the same. A connect
+// and a close that may be the next call's: nConnectToHW, or a query.
 bool possibleClockingQuery(const LoggedCall& call) {
-    return onlyConnected(call) && *call.connectStatus != 0 && call.errors.empty();
+    return onlyConnected(call) && call.errors.empty() &&
+           (*call.connectStatus != 0 || (call.disconnectStatus && call.closeUndecided));
 }
 
 std::string methodsOfOrigin(std::string_view origin) {

@@ -46,7 +46,8 @@ CloseOwner closeOwner(const LoggedCall& openCall);
 bool errorBelongsTo(const LoggedCall& call, std::string_view origin);
 
 // A clocking query's lines: a connect and a close with nothing between; and
-// a call that may have been one, whose connect failed.
+// a call that may have been one: its connect failed, or its close may be the
+// next call's.
 bool clockingQuery(const LoggedCall& call);
 bool possibleClockingQuery(const LoggedCall& call);
 

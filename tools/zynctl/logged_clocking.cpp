@@ -138,8 +138,7 @@ std::string clockingWords(const LoggedClocking& clocking) {
                    ", which the log does not record" + (segment.empty() ? "" : "; " + segment);
         case LoggedClocking::Source::maybeQuery:
             return "not logged; the library's default of " + rate + ", unless call " +
-                   std::to_string(clocking.queryCall) +
-                   ", whose connect failed, was a clocking query (its rate is not logged)" +
+                   std::to_string(clocking.queryCall) + " was a clocking query (its rate is not logged)" +
                    (segment.empty() ? "" : "; " + segment);
         case LoggedClocking::Source::libraryDefault:
             break;
@@ -157,8 +156,11 @@ std::string clockingWords(const LoggedClocking& clocking) {
         } else if (shows(kFailedClocking)) {
             text += "; the logged sync segment " + std::to_string(*clocking.syncSegment) +
                     " shows that this clocking failed (0 quanta per bit)";
+        } else if (clocking.quanta.empty()) {
+            text += "; but " + segment;
         } else {
-            text += "; but " + segment + ", which does not fit: the log may not begin where the library was loaded";
+            text += "; but " + segment + ", which does not fit that rate: the log may not begin where the library "
+                    "was loaded";
         }
     }
     return text;

@@ -32,7 +32,7 @@ struct LoggedClocking {
     enum class Source {
         libraryDefault,  // no clocking query before the call
         query,           // the rate of the query of queryCall
-        maybeQuery,      // the default, unless queryCall (whose connect failed) was a query
+        maybeQuery,      // the default, unless queryCall was a query
     };
     Source source = Source::libraryDefault;
     std::size_t queryCall = 0;
