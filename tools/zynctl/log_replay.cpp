@@ -271,8 +271,8 @@ private:
     std::optional<Pending> pending_;
 };
 
-LogParser::LogParser() : splitter_(new Splitter(log_)) {}
-LogParser::~LogParser() { delete splitter_; }
+LogParser::LogParser() : splitter_(std::make_unique<Splitter>(log_)) {}
+LogParser::~LogParser() = default;
 
 void LogParser::line(std::string_view text, std::size_t leftOut) {
     const std::size_t lineNumber = ++log_.lines;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +109,7 @@ public:
 private:
     class Splitter;
     ParsedLog log_;
-    Splitter* splitter_;
+    std::unique_ptr<Splitter> splitter_;
 };
 
 ParsedLog parseLog(std::string_view text);
