@@ -112,6 +112,15 @@ TEST(ReportSafety, ALogSwappedForAFifoNeverHoldsTheReport) {
             std::filesystem::rename(fresh, named);
         }
     });
+    // Stopped on every way out of the test, a failed assertion included.
+    struct Stop {
+        std::atomic<bool>& done;
+        std::thread& swapper;
+        ~Stop() {
+            done = true;
+            swapper.join();
+        }
+    } stop{done, swapper};
     constexpr int kRuns = 40;
     constexpr auto kShortPatience = std::chrono::milliseconds(3000);
     int pages = 0;
@@ -127,8 +136,6 @@ TEST(ReportSafety, ALogSwappedForAFifoNeverHoldsTheReport) {
             EXPECT_EQ(run.err, "zynctl: " + named + " is a FIFO, not a log file\n");
         }
     }
-    done = true;
-    swapper.join();
     EXPECT_EQ(pages + refused, kRuns);
 }
 
