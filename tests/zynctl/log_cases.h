@@ -1,4 +1,4 @@
-// Field cases for reading a Vantrel.log back: sessions of native-method calls
+// Field cases for reading a Vantrel.log back: runs of native-method calls
 // against the simulated module with its faults, each call with the result the
 // Java program got and whether its log lines decide that result. One program
 // (log_case_main.cpp) plays a case on the shipped library and writes its log;
