@@ -188,7 +188,7 @@ TEST_F(Commands, NoModuleNamesTheTransportTried) {
         const ProgramRun run = stack.zynctl(arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments[0];
         EXPECT_EQ(run.err, "zynctl: no ZYN module: the simulated module at " + missing +
-                               " (ZYN_SIMULATOR) did not answer\n");
+                               " (ZYN_SIMULATOR) did not answer or did not let the link in; ZYN_DEBUG=1 says why\n");
     }
     ::setenv("ZYN_SIMULATOR", module.c_str(), 1);
 }
