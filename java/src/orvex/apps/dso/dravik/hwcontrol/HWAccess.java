@@ -42,7 +42,8 @@ package orvex.apps.dso.dravik.hwcontrol;
  * folder {@code -Dorvex.hwaccess.cache=DIR} names. On Linux a library there is
  * used only while it is the user's own file that no one else may write, in
  * folders no one else may write: one that was open to others is made again,
- * and a cache folder that others may write is refused;</li>
+ * and a cache folder that others may write is refused (one that only the
+ * user's own group, named after the user, may write is taken);</li>
  * <li>the libraries loaded by their full path, those the others depend on
  * first ({@code libusb-1.0.so.0}, {@code libftdi1.so.2}, {@code libftd2xx.so},
  * {@code libZynlink.so}, {@code libVantrel.so}; {@code Zynlink.dll} before
