@@ -90,6 +90,29 @@ TEST(ProgramDecoder, CleanProgramsHaveNothingUnmapped) {
     EXPECT_EQ(decodeLin(cleanImage())["unmapped"], Json::array());
 }
 
+TEST(ProgramDecoder, NamesEachFrameTypeMaskTheProgramsWrite) {
+    struct FrameType {
+        std::uint64_t mask;
+        Json code;
+        const char* name;
+    };
+    for (const FrameType& c : {
+             FrameType{2, nullptr, "frame-type bit 1 (kind 13)"},
+             FrameType{4, 1, "standard frame"},
+             FrameType{8, 2, "extended frame"},
+             FrameType{16, 3, "frame type 3 (kind 6, standard)"},
+             FrameType{32, 4, "frame type 4 (kind 6, extended)"},
+         }) {
+        RegisterImage image = cleanImage();
+        put(image, {reg::TPEvalCanFrameTypeMR, 0, 32});
+        put(image, {reg::TRMaskCanFrameTypeMR, 0, c.mask});
+        const Json can = decodeCan(image);
+        const Json expected{{"type", "frameType"}, {"frameType", c.name}, {"code", c.code}, {"comparator", 0}};
+        EXPECT_EQ(can["phrases"][0]["conditions"], Json::array({expected})) << c.name;
+        EXPECT_EQ(can["unmapped"], Json::array()) << c.name;
+    }
+}
+
 TEST(ProgramDecoder, NamesEachValueNoProgramWritesWithItsReason) {
     const std::vector<Case> cases{
         // CAN bus and trigger output.

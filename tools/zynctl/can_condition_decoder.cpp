@@ -3,8 +3,10 @@
 // its evaluator and the comparator the evaluator names.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "module_map/condition_codes.h"
 #include "module_map/operator_codes.h"
@@ -39,33 +41,49 @@ constexpr std::uint64_t kStandardIdBits =
 // its one phrase with comparator 0.
 constexpr std::uint32_t kErrorInfoComparator = 0;
 
+// What each frame-type mask the programs write stands for: bit 1, which no
+// frame-type code selects and only its own kind writes, and the bit of each
+// frame-type code, the remote frames' written by their kind alone.
 struct FrameTypeRow {
-    int code;  // 0: the mask bit the programs write directly (kind 13)
-    const char* name;
+    std::uint64_t mask;
+    Json code;  // null for bit 1
+    std::string name;
     bool standard;
 };
-constexpr std::array<FrameTypeRow, 5> kFrameTypes{{
-    {0, "frame-type bit 1 (kind 13)", false},
-    {1, "standard frame", true},
-    {2, "extended frame", false},
-    {3, "frame type 3 (kind 6, standard)", true},
-    {4, "frame type 4 (kind 6, extended)", false},
-}};
 
-// The frame-type comparator's mask for a row of kFrameTypes.
-constexpr std::uint64_t frameTypeMask(int code) {
+std::vector<FrameTypeRow> makeFrameTypes() {
+    using vantrel::CanConditionKind;
+    const auto kind = [](CanConditionKind k) { return std::to_string(vantrel::conditionTypeOf(k)); };
+    const std::string flag1Bit = std::to_string(std::countr_zero(condition::kFrameTypeFlag1Mask));
+    std::vector<FrameTypeRow> rows{
+        {condition::kFrameTypeFlag1Mask, nullptr,
+         "frame-type bit " + flag1Bit + " (kind " + kind(CanConditionKind::frameTypeFlag1) + ")", false}};
     for (const condition::FrameTypeMask& row : condition::kFrameTypeMasks) {
-        if (row.code == code) {
-            return static_cast<std::uint64_t>(row.mask);
-        }
+        const bool remote =
+            row.code == vantrel::kStandardRemoteFrameType || row.code == vantrel::kExtendedRemoteFrameType;
+        const bool standard =
+            row.code == vantrel::kStandardFrameFormat || row.code == vantrel::kStandardRemoteFrameType;
+        const std::string format = standard ? "standard" : "extended";
+        rows.push_back({static_cast<std::uint64_t>(row.mask), row.code,
+                        remote ? "frame type " + std::to_string(row.code) + " (kind " +
+                                     kind(CanConditionKind::remoteFrame) + ", " + format + ")"
+                               : format + " frame",
+                        standard});
     }
-    return condition::kFrameTypeFlag1Mask;
+    return rows;
 }
 
-// "2, 4, 8, 16 or 32": the masks of kFrameTypes in its order.
+const std::vector<FrameTypeRow>& frameTypes() {
+    static const std::vector<FrameTypeRow> rows = makeFrameTypes();
+    return rows;
+}
+
+// "2, 4, 8, 16 or 32": the masks of frameTypes() in its order.
 std::string frameTypeMaskList() {
-    std::array<std::uint64_t, kFrameTypes.size()> masks{};
-    std::ranges::transform(kFrameTypes, masks.begin(), [](const FrameTypeRow& row) { return frameTypeMask(row.code); });
+    std::vector<std::uint64_t> masks;
+    for (const FrameTypeRow& row : frameTypes()) {
+        masks.push_back(row.mask);
+    }
     return orList(masks);
 }
 
@@ -160,11 +178,11 @@ private:
         if (!mask) {
             return false;
         }
-        for (const FrameTypeRow& row : kFrameTypes) {
-            if (frameTypeMask(row.code) == *mask) {
+        for (const FrameTypeRow& row : frameTypes()) {
+            if (row.mask == *mask) {
                 conditions_.push_back(Json{{"type", "frameType"},
                                            {"frameType", row.name},
-                                           {"code", row.code == 0 ? Json() : Json(row.code)},
+                                           {"code", row.code},
                                            {"comparator", p_}});
                 return row.standard;
             }
