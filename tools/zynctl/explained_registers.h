@@ -18,7 +18,6 @@ inline constexpr std::uint32_t kPhraseCount = module_map::program::kCanPhraseCou
 inline constexpr std::uint32_t kCanStateCount = module_map::program::kCanStateCount;
 inline constexpr std::uint32_t kDataComparatorCount = module_map::program::kEvaluatorComparatorCount;
 inline constexpr std::uint32_t kTimerCounterComparatorCount = module_map::program::kEvaluatorComparatorCount;
-inline constexpr std::uint32_t kStateSlotCount = module_map::program::kStateSlotCount;
 
 struct ExplainedRegister {
     module_map::Field field;
