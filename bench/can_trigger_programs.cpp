@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "vantrel/trigger/can_condition_kinds.h"
+
 namespace can_programs {
 namespace {
 
@@ -52,7 +54,8 @@ void setCondition(vantrel::CanTriggerSettings& settings, std::size_t k, const Co
 }
 
 void setConditions(vantrel::CanTriggerSettings& settings, std::span<const ConditionRow> rows) {
-    std::fill(settings.conditionType.begin(), settings.conditionType.end(), vantrel::kConditionUnused);
+    std::fill(settings.conditionType.begin(), settings.conditionType.end(),
+              vantrel::conditionTypeOf(vantrel::CanConditionKind::unused));
     for (std::size_t k = 0; k < rows.size(); ++k) {
         setCondition(settings, k, rows[k]);
     }

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "module_map/registers.h"
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/log_replay.h"
 #include "tools/zynctl/logged_clocking.h"
@@ -115,14 +116,14 @@ TEST(LogReplay, ClockingIsToldFromTheQueriesBeforeAProgram) {
 
 TEST(LogReplay, ReplaysWritesIntoTheImageCutToTheirWidth) {
     const RegisterImage image = parseLog(kNormalCall).calls[0].image();
-    EXPECT_EQ(image.named("TriggerFsmControl", 0), 1u);
-    EXPECT_EQ(image.named("TRMaskCanFrameDataMR", 0), 0x80000000000000FFu);
-    EXPECT_EQ(image.named("TPCanOperator", 0), 2u);
-    EXPECT_FALSE(image.named("TPCanOperator", 1));  // the call did not write it
+    EXPECT_EQ(image.named(module_map::reg::TriggerFsmControl, 0), 1u);
+    EXPECT_EQ(image.named(module_map::reg::TRMaskCanFrameDataMR, 0), 0x80000000000000FFu);
+    EXPECT_EQ(image.named(module_map::reg::TPCanOperator, 0), 2u);
+    EXPECT_FALSE(image.named(module_map::reg::TPCanOperator, 1));  // the call did not write it
 
     RegisterImage wide;
     wide.set(0x800CA0, 5, 0xFFFFFFFF);  // -1 as the Logical program writes it
-    EXPECT_EQ(wide.named("TSPhrase0", 0), 31u);
+    EXPECT_EQ(wide.named(module_map::reg::TSPhrase0, 0), 31u);
 }
 
 TEST(LogReplay, CutLogIsReportedAndItsLastLineNotReplayed) {

@@ -70,17 +70,17 @@ struct NamedValue {
     std::optional<std::string> failure;  // the driver's reason, for the part that failed
 };
 
-NamedValue readNamed(std::string_view name) {
-    const auto where = registerField(name, 0);
-    const FieldValue low = readModuleField(where->address, std::min(where->width, kTransferBits));
+NamedValue readNamed(const module_map::Field& reg) {
+    const RegisterField where = registerField(reg, 0);
+    const FieldValue low = readModuleField(where.address, std::min(where.width, kTransferBits));
     if (low.failure) {
-        return {0, readFailedText(where->address, *low.failure)};
+        return {0, readFailedText(where.address, *low.failure)};
     }
-    if (where->width <= kTransferBits) {
+    if (where.width <= kTransferBits) {
         return {low.value, std::nullopt};
     }
-    const std::uint32_t highAddress = where->address + kTransferBits;
-    const FieldValue high = readModuleField(highAddress, where->width - kTransferBits);
+    const std::uint32_t highAddress = where.address + kTransferBits;
+    const FieldValue high = readModuleField(highAddress, where.width - kTransferBits);
     if (high.failure) {
         return {0, readFailedText(highAddress, *high.failure)};
     }
@@ -134,25 +134,26 @@ int showInfo(std::ostream& out, std::ostream& err) {
     }
     struct Row {
         std::string_view label;
-        std::string_view name;
+        module_map::Field field;
     };
+    namespace reg = module_map::reg;
     constexpr std::array<Row, 9> kRows{{
-        {"serial number", "HardwareSerialNum"},
-        {"hardware revision major", "HardwareRevMajor"},
-        {"hardware revision minor", "HardwareRevMinor"},
-        {"firmware revision major", "FirmwareSet0RevMajor"},
-        {"firmware revision minor", "FirmwareSet0RevMinor"},
-        {"timer 0", "TInfoTimer0"},
-        {"timer 1", "TInfoTimer1"},
-        {"counter 0", "TInfoCounter0"},
-        {"counter 1", "TInfoCounter1"},
+        {"serial number", reg::HardwareSerialNum},
+        {"hardware revision major", reg::HardwareRevMajor},
+        {"hardware revision minor", reg::HardwareRevMinor},
+        {"firmware revision major", reg::FirmwareSet0RevMajor},
+        {"firmware revision minor", reg::FirmwareSet0RevMinor},
+        {"timer 0", reg::TInfoTimer0},
+        {"timer 1", reg::TInfoTimer1},
+        {"counter 0", reg::TInfoCounter0},
+        {"counter 1", reg::TInfoCounter1},
     }};
     int status = kSucceeded;
     for (const Row& row : kRows) {
-        const NamedValue read = readNamed(row.name);
+        const NamedValue read = readNamed(row.field);
         out << row.label << ": ";
         if (read.failure) {
-            out << "read failed (" << row.name << ")\n";
+            out << "read failed (" << row.field.name << ")\n";
             err << "zynctl: " << *read.failure << '\n';
             status = kFailed;
         } else {

@@ -15,8 +15,8 @@ bool wroteAt(const LoggedCall& call, std::uint32_t address) {
                        [address](const LoggedWrite& write) { return write.address == address; });
 }
 
-bool wrote(const LoggedCall& call, std::string_view name, std::uint32_t instance = 0) {
-    return wroteAt(call, registerField(name, instance)->address);
+bool wrote(const LoggedCall& call, const module_map::Field& reg, std::uint32_t instance = 0) {
+    return wroteAt(call, registerField(reg, instance).address);
 }
 
 // The LIN bus setup begins with this field; the CAN bus setup clears some
@@ -83,12 +83,12 @@ bool writesEndWith(const LoggedCall& call, std::span<const module_map::FieldValu
 }
 
 bool programsLin(const LoggedCall& call) {
-    return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, "TSLinPhrase0"));
+    return call.entered && (wroteAt(call, kLinSetupFirstField) || wrote(call, module_map::reg::TSLinPhrase0));
 }
 
 // Every CAN program stops the machine first.
 bool programsCan(const LoggedCall& call) {
-    return call.entered && !programsLin(call) && wrote(call, "TriggerFsmControl");
+    return call.entered && !programsLin(call) && wrote(call, module_map::reg::TriggerFsmControl);
 }
 
 // Which program the call wrote, from what only it writes: the Advanced
@@ -101,13 +101,13 @@ std::string programKind(const LoggedCall& call) {
     if (!programsCan(call)) {
         return "";
     }
-    if (wrote(call, "TSPhrase0", 1)) {
+    if (wrote(call, module_map::reg::TSPhrase0, 1)) {
         return "Advanced";
     }
-    if (wrote(call, "TPCanOperator", 1)) {
+    if (wrote(call, module_map::reg::TPCanOperator, 1)) {
         return "Logical";
     }
-    return wrote(call, "TSPhrase0") ? "Normal" : "CAN";
+    return wrote(call, module_map::reg::TSPhrase0) ? "Normal" : "CAN";
 }
 
 ProgramEnd programEnd(const LoggedCall& call) {

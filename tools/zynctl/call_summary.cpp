@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module_map/registers.h"
 #include "tools/zynctl/call_shapes.h"
 #include "tools/zynctl/register_catalog.h"
 
@@ -50,7 +51,7 @@ bool endsTheCutLog(const ParsedLog& log, const LoggedCall& call) {
 // The first write after the bus setup: the setup ends by setting the error
 // frames, the last field it writes.
 std::size_t lastSetupLine(const LoggedCall& call) {
-    const std::uint32_t last = registerField("CanErrorFrameEnable", 0)->address;
+    const std::uint32_t last = registerField(module_map::reg::CanErrorFrameEnable, 0).address;
     std::size_t line = call.firstLine;
     for (const LoggedWrite& write : call.writes) {
         if (write.address == last) {

@@ -4,19 +4,18 @@
 
 namespace zynctl {
 
-std::optional<std::uint64_t> FieldReader::operator()(std::string_view name,
-                                                     std::uint32_t instance) {
-    auto value = image_.named(name, instance);
-    if (!value && unknownSeen_.emplace(std::string(name), instance).second) {
-        unknown_.push_back(Json{{"register", name}, {"instance", instance}});
+std::optional<std::uint64_t> FieldReader::operator()(const module_map::Field& reg, std::uint32_t instance) {
+    auto value = image_.named(reg, instance);
+    if (!value && unknownSeen_.insert(module_map::instanceAddress(reg.address, instance)).second) {
+        unknown_.push_back(Json{{"register", reg.name}, {"instance", instance}});
     }
     return value;
 }
 
-void FieldReader::unmapped(std::string_view name, std::uint32_t instance, std::uint64_t value,
+void FieldReader::unmapped(const module_map::Field& reg, std::uint32_t instance, std::uint64_t value,
                            std::string why) {
     unmapped_.push_back(
-        Json{{"register", name}, {"instance", instance}, {"value", value}, {"reason", std::move(why)}});
+        Json{{"register", reg.name}, {"instance", instance}, {"value", value}, {"reason", std::move(why)}});
 }
 
 int withRangeForm(int op, bool boundsDiffer) {
@@ -34,8 +33,8 @@ int withRangeForm(int op, bool boundsDiffer) {
 
 std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,
                                   std::uint32_t comparator, int op) {
-    for (const char* name : {registers.mask, registers.lower, registers.upper}) {
-        fields.use(name, comparator);
+    for (const module_map::Field& reg : {registers.mask, registers.lower, registers.upper}) {
+        fields.use(reg, comparator);
     }
     const auto mask = fields(registers.mask, comparator);
     const auto lower = fields(registers.lower, comparator);
@@ -60,6 +59,15 @@ Json dataBytes(std::uint64_t value) {
         bytes.push_back((value >> (kByteBits * k)) & kByteMask);
     }
     return bytes;
+}
+
+std::string orList(std::span<const std::uint64_t> values) {
+    std::string list;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const char* joint = k == 0 ? "" : (k + 1 == values.size() ? " or " : ", ");
+        list += joint + std::to_string(values[k]);
+    }
+    return list;
 }
 
 std::string hex(std::uint64_t value) {

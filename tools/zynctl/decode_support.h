@@ -9,52 +9,55 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "module_map/condition_codes.h"
 #include "module_map/field.h"
+#include "module_map/instances.h"
 #include "module_map/operator_codes.h"
+#include "tools/zynctl/register_catalog.h"
 #include "tools/zynctl/register_image.h"
 
 namespace zynctl {
 
 using Json = nlohmann::ordered_json;
 
+// Reads the image by register, as the module map names them: a register
+// that is not in the map does not compile.
 class FieldReader {
 public:
     explicit FieldReader(const RegisterImage& image) : image_(image) {}
 
     // The register's value; an unknown one is listed in unknown().
-    std::optional<std::uint64_t> operator()(std::string_view name, std::uint32_t instance);
+    std::optional<std::uint64_t> operator()(const module_map::Field& reg, std::uint32_t instance);
     // The same without listing it: for registers a program may leave alone.
-    std::optional<std::uint64_t> probe(std::string_view name, std::uint32_t instance) const {
-        return image_.named(name, instance);
+    std::optional<std::uint64_t> probe(const module_map::Field& reg, std::uint32_t instance) const {
+        return image_.named(reg, instance);
     }
     // A field written by address.
     std::optional<std::uint32_t> fieldValue(const module_map::Field& field) const {
         return image_.field(field.address, field.width);
     }
     // Marks a register as part of the program, so it is no leftover.
-    void use(std::string_view name, std::uint32_t instance) {
-        used_.emplace(std::string(name), instance);
+    void use(const module_map::Field& reg, std::uint32_t instance) {
+        used_.insert(module_map::instanceAddress(reg.address, instance));
     }
-    bool used(std::string_view name, std::uint32_t instance) const {
-        return used_.count({std::string(name), instance}) != 0;
+    bool used(const module_map::Field& reg, std::uint32_t instance) const {
+        return used_.count(module_map::instanceAddress(reg.address, instance)) != 0;
     }
 
     // A value that no program of this system writes there.
-    void unmapped(std::string_view name, std::uint32_t instance, std::uint64_t value,
-                  std::string why);
+    void unmapped(const module_map::Field& reg, std::uint32_t instance, std::uint64_t value, std::string why);
 
     Json& unmappedList() { return unmapped_; }
     Json& unknownList() { return unknown_; }
 
 private:
     const RegisterImage& image_;
-    std::set<std::pair<std::string, std::uint32_t>> used_;
-    std::set<std::pair<std::string, std::uint32_t>> unknownSeen_;
+    // Registers by the address of their instance.
+    std::set<std::uint32_t> used_;
+    std::set<std::uint32_t> unknownSeen_;
     Json unmapped_ = Json::array();
     Json unknown_ = Json::array();
 };
@@ -79,9 +82,9 @@ int withRangeForm(int op, bool boundsDiffer);
 
 // The registers of one data comparator: mask and bounds.
 struct DataComparator {
-    const char* mask;
-    const char* lower;
-    const char* upper;
+    module_map::Field mask;
+    module_map::Field lower;
+    module_map::Field upper;
 };
 
 // The data condition an enabled data evaluator with operator op names: its
@@ -94,5 +97,12 @@ std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& reg
 Json dataBytes(std::uint64_t value);
 
 std::string hex(std::uint64_t value);
+
+// The -1 a program writes for a value it has no code for, as a register of
+// that width holds it: all bits set.
+constexpr std::uint64_t allOnes(const module_map::Field& reg) { return lowBits(~std::uint64_t{0}, reg.width); }
+
+// "4, 8 or 12": the values in their order, the last joined by "or".
+std::string orList(std::span<const std::uint64_t> values);
 
 }  // namespace zynctl

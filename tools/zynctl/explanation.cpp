@@ -2,6 +2,7 @@
 
 #include "tools/zynctl/call_shapes.h"
 #include "tools/zynctl/call_summary.h"
+#include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/logged_clocking.h"
 #include "tools/zynctl/program_decoder.h"
 #include "tools/zynctl/register_catalog.h"
@@ -11,8 +12,8 @@ namespace {
 
 // A LIN side the module has never been given: every LIN phrase register 0.
 bool linProgrammed(const RegisterImage& image) {
-    for (const char* name : {"TPLinOperator", "TPLinActionTriggerOut", "TPLinActionStopFsm"}) {
-        const auto value = image.named(name, 0);
+    for (const module_map::Field& field : {reg::TPLinOperator, reg::TPLinActionTriggerOut, reg::TPLinActionStopFsm}) {
+        const auto value = image.named(field, 0);
         if (value && *value != 0) {
             return true;
         }
@@ -21,8 +22,8 @@ bool linProgrammed(const RegisterImage& image) {
 }
 
 bool canProgrammed(const RegisterImage& image) {
-    for (std::uint32_t phrase = 0; phrase < 6; ++phrase) {
-        const auto value = image.named("TPCanOperator", phrase);
+    for (std::uint32_t phrase = 0; phrase < kPhraseCount; ++phrase) {
+        const auto value = image.named(reg::TPCanOperator, phrase);
         if (value && *value != 0) {
             return true;
         }

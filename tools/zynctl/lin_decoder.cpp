@@ -1,5 +1,8 @@
 // The LIN trigger program: one phrase in state 0 with an identifier, data or
 // error-information condition, firing the trigger output and stopping.
+#include <string>
+
+#include "module_map/run_control.h"
 #include "module_map/trigger_program.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/program_decoder.h"
@@ -13,6 +16,9 @@ constexpr std::uint64_t kLinOperator = program::kPhraseOperator;
 constexpr std::uint64_t kFireTriggerOutput = program::kTriggerOutFire;
 constexpr std::uint64_t kStopMachine = program::kStopMachine;
 constexpr std::uint64_t kErrorInfoEnabled = program::kEnable4BitEvaluator;
+// The LIN program's one phrase, its comparators and its one state: every LIN
+// register is written at this instance.
+constexpr std::uint32_t kLin = 0;
 
 class LinDecoder {
 public:
@@ -22,17 +28,18 @@ public:
         Json lin;
         lin["bus"] = bus();
         const auto run = fields_.fieldValue(module_map::field::LinFsmControl);
-        lin["running"] = run ? Json(*run == 1) : Json();
+        lin["running"] = run ? Json(*run == module_map::run_control::kMachineStart) : Json();
         Json slots = Json::array();
-        for (std::uint32_t slot = 0; slot < kStateSlotCount; ++slot) {
-            const std::string_view name = program::kLinStateSlots[slot].name;
-            const auto value = fields_(name, 0);
+        for (const module_map::Field& slot : program::kLinStateSlots) {
+            const auto value = fields_(slot, kLin);
             slots.push_back(value ? Json(*value) : Json());
-            if (value && *value != 0) {
-                fields_.unmapped(name, 0, *value, "the LIN program lists phrase 0 in every slot");
+            if (value && *value != kLin) {
+                fields_.unmapped(slot, kLin, *value,
+                                 "the LIN program lists phrase " + std::to_string(kLin) + " in every slot");
             }
         }
-        lin["states"] = Json::array({Json{{"state", 0}, {"slots", slots}, {"phrases", {0}}, {"reachable", true}}});
+        lin["states"] =
+            Json::array({Json{{"state", kLin}, {"slots", slots}, {"phrases", {kLin}}, {"reachable", true}}});
         Json phrase = decodePhrase();
         lin["triggerType"] = triggerType(phrase["conditions"]);
         lin["phrases"] = Json::array({std::move(phrase)});
@@ -44,9 +51,9 @@ public:
 private:
     Json bus() {
         Json bus;
-        const auto checksum = fields_("LinProtocolChecksumCtrl", 0);
+        const auto checksum = fields_(reg::LinProtocolChecksumCtrl, kLin);
         bus["checksumControl"] = checksum ? Json(*checksum) : Json();
-        const auto more = fields_("BusProtocolControlMore", 0);
+        const auto more = fields_(reg::BusProtocolControlMore, kLin);
         bus["busProtocolControlMore"] = more ? Json(*more) : Json();
         Json timing = Json::array();
         for (const module_map::Field& field : kLinTimingFields) {
@@ -58,31 +65,32 @@ private:
     }
 
     Json decodePhrase() {
-        Json phrase{{"phrase", 0}};
-        const auto op = fields_("TPLinOperator", 0);
+        Json phrase{{"phrase", kLin}};
+        const auto op = fields_(reg::TPLinOperator, kLin);
         phrase["operator"] = op ? Json(*op) : Json();
         if (op && *op != kLinOperator) {
-            fields_.unmapped("TPLinOperator", 0, *op, "the LIN program writes operator 2");
+            fields_.unmapped(reg::TPLinOperator, kLin, *op,
+                             "the LIN program writes operator " + std::to_string(kLinOperator));
         }
         Json conditions = Json::array();
         identifier(conditions);
         data(conditions);
         errorInformation(conditions);
-        for (const char* name : {"TPEvalLinEventJustPosted", "TPEvalLinEventTypeMR", "TPEvalLinEventDurationMR"}) {
-            const auto value = fields_(name, 0);
+        for (const module_map::Field& evaluator :
+             {reg::TPEvalLinEventJustPosted, reg::TPEvalLinEventTypeMR, reg::TPEvalLinEventDurationMR}) {
+            const auto value = fields_(evaluator, kLin);
             if (value && *value != 0) {
-                fields_.unmapped(name, 0, *value, "the LIN program switches the event evaluators off");
+                fields_.unmapped(evaluator, kLin, *value, "the LIN program switches the event evaluators off");
             }
         }
-        const auto validData = fields_.probe("TPEvalLinFrameNumValidDataMR", 0);
+        const auto validData = fields_.probe(reg::TPEvalLinFrameNumValidDataMR, kLin);
         if (validData && *validData != 0) {
-            fields_.unmapped("TPEvalLinFrameNumValidDataMR", 0, *validData,
-                             "no program enables this evaluator");
+            fields_.unmapped(reg::TPEvalLinFrameNumValidDataMR, kLin, *validData, "no program enables this evaluator");
         }
         phrase["conditions"] = std::move(conditions);
         Json actions = Json::array();
-        const auto triggerOut = fields_("TPLinActionTriggerOut", 0);
-        const auto stop = fields_("TPLinActionStopFsm", 0);
+        const auto triggerOut = fields_(reg::TPLinActionTriggerOut, kLin);
+        const auto stop = fields_(reg::TPLinActionStopFsm, kLin);
         // The CAN bus setup clears the LIN evaluators and the LIN stop action
         // of every phrase, and leaves the rest of the LIN program.
         clearedByCanBusSetup_ = triggerOut && stop && *triggerOut == kFireTriggerOutput && *stop == 0 &&
@@ -94,38 +102,43 @@ private:
                 actions.push_back(Json{{"action", "fire"}});
             } else {
                 if (*triggerOut != kFireTriggerOutput) {
-                    fields_.unmapped("TPLinActionTriggerOut", 0, *triggerOut, "the LIN program writes 3");
+                    fields_.unmapped(reg::TPLinActionTriggerOut, kLin, *triggerOut,
+                                     "the LIN program writes " + std::to_string(kFireTriggerOutput));
                 }
                 if (*stop != kStopMachine) {
-                    fields_.unmapped("TPLinActionStopFsm", 0, *stop, "the LIN program writes 1");
+                    fields_.unmapped(reg::TPLinActionStopFsm, kLin, *stop,
+                                     "the LIN program writes " + std::to_string(kStopMachine));
                 }
             }
         }
         phrase["actions"] = std::move(actions);
-        const auto state = fields_("TPLinActionState", 0);
+        const auto state = fields_(reg::TPLinActionState, kLin);
         phrase["nextState"] = state ? Json(*state) : Json();
-        if (state && *state != 0) {
-            fields_.unmapped("TPLinActionState", 0, *state, "the LIN program stays in state 0");
+        if (state && *state != kLin) {
+            fields_.unmapped(reg::TPLinActionState, kLin, *state,
+                             "the LIN program stays in state " + std::to_string(kLin));
         }
         return phrase;
     }
 
     void identifier(Json& conditions) {
         constexpr std::uint64_t kComparatorBits = module_map::condition::kIdComparatorBits;
-        const auto evaluator = frameEvaluator("TPEvalLinFrameIdMR");
+        const auto evaluator = frameEvaluator(reg::TPEvalLinFrameIdMR);
         if (!evaluator) {
             return;
         }
         const auto op = idEvaluatorOperator(*evaluator);
-        if ((*evaluator & kComparatorBits) != 0 || !op) {
-            fields_.unmapped("TPEvalLinFrameIdMR", 0, *evaluator,
-                             "the LIN program writes an operand code shifted by 2, comparator 0");
+        if ((*evaluator & kComparatorBits) != kLin || !op) {
+            fields_.unmapped(reg::TPEvalLinFrameIdMR, kLin, *evaluator,
+                             "the LIN program writes an operand code shifted by " +
+                                 std::to_string(module_map::condition::kIdCodeShift) + ", comparator " +
+                                 std::to_string(kLin));
             return;
         }
-        fields_.use("TRGEValueLinFrameIdMR", 0);
-        fields_.use("TRLEValueLinFrameIdMR", 0);
-        const auto lower = fields_("TRGEValueLinFrameIdMR", 0);
-        const auto upper = fields_("TRLEValueLinFrameIdMR", 0);
+        fields_.use(reg::TRGEValueLinFrameIdMR, kLin);
+        fields_.use(reg::TRLEValueLinFrameIdMR, kLin);
+        const auto lower = fields_(reg::TRGEValueLinFrameIdMR, kLin);
+        const auto upper = fields_(reg::TRLEValueLinFrameIdMR, kLin);
         if (!lower || !upper) {
             return;
         }
@@ -133,49 +146,50 @@ private:
                                   {"operator", withRangeForm(*op, *lower != *upper)},
                                   {"lower", *lower},
                                   {"upper", *upper},
-                                  {"comparator", 0}});
+                                  {"comparator", kLin}});
     }
 
     void data(Json& conditions) {
         constexpr std::uint64_t kComparatorBits = module_map::condition::kDataComparatorBits;
-        const auto evaluator = frameEvaluator("TPEvalLinFrameDataMR");
+        const auto evaluator = frameEvaluator(reg::TPEvalLinFrameDataMR);
         if (!evaluator) {
             return;
         }
         const auto op = dataEvaluatorOperator(*evaluator);
-        if ((*evaluator & kComparatorBits) != 0 || !op) {
-            fields_.unmapped("TPEvalLinFrameDataMR", 0, *evaluator,
-                             "the LIN program writes an operand code, comparator 0");
+        if ((*evaluator & kComparatorBits) != kLin || !op) {
+            fields_.unmapped(reg::TPEvalLinFrameDataMR, kLin, *evaluator,
+                             "the LIN program writes an operand code, comparator " + std::to_string(kLin));
             return;
         }
-        constexpr DataComparator kRegisters{"TRMaskLinFrameDataMR", "TRGEValueLinFrameDataMR",
-                                            "TRLEValueLinFrameDataMR"};
-        if (auto condition = dataCondition(fields_, kRegisters, 0, *op)) {
+        constexpr DataComparator kRegisters{reg::TRMaskLinFrameDataMR, reg::TRGEValueLinFrameDataMR,
+                                            reg::TRLEValueLinFrameDataMR};
+        if (auto condition = dataCondition(fields_, kRegisters, kLin, *op)) {
             conditions.push_back(std::move(*condition));
         }
     }
 
     void errorInformation(Json& conditions) {
-        const auto evaluator = frameEvaluator("TPEvalLinFrameErrorInfoMR");
+        const auto evaluator = frameEvaluator(reg::TPEvalLinFrameErrorInfoMR);
         if (!evaluator) {
             return;
         }
-        if (*evaluator != kErrorInfoEnabled) {
-            fields_.unmapped("TPEvalLinFrameErrorInfoMR", 0, *evaluator, "the LIN program writes 8");
+        if (*evaluator != (kErrorInfoEnabled | kLin)) {
+            fields_.unmapped(reg::TPEvalLinFrameErrorInfoMR, kLin, *evaluator,
+                             "the LIN program writes " + std::to_string(kErrorInfoEnabled | kLin));
             return;
         }
-        fields_.use("TRMaskLinFrameErrorInfoMR", 0);
-        const auto mask = fields_("TRMaskLinFrameErrorInfoMR", 0);
+        fields_.use(reg::TRMaskLinFrameErrorInfoMR, kLin);
+        const auto mask = fields_(reg::TRMaskLinFrameErrorInfoMR, kLin);
         if (mask) {
-            conditions.push_back(Json{{"type", "errorInformation"}, {"mask", *mask}, {"comparator", 0}});
+            conditions.push_back(Json{{"type", "errorInformation"}, {"mask", *mask}, {"comparator", kLin}});
         }
     }
 
     // An enabled frame evaluator. The frame condition is written by trigger
     // types 1 to 5 only; a call of another type leaves it as it was, so a log
     // may not hold it.
-    std::optional<std::uint64_t> frameEvaluator(const char* name) {
-        const auto evaluator = fields_(name, 0);
+    std::optional<std::uint64_t> frameEvaluator(const module_map::Field& reg) {
+        const auto evaluator = fields_(reg, kLin);
         if (!evaluator || *evaluator == 0) {
             return std::nullopt;
         }
@@ -220,15 +234,16 @@ Json decodeLin(const RegisterImage& image) { return LinDecoder(image).decode(); 
 void addFindings(Json& side, const RegisterImage& image, FieldReader& fields, bool linSide) {
     Json leftovers = Json::array();
     for (const ExplainedRegister& row : kExplainedRegisters) {
-        const bool comparator = row.name.substr(0, 2) == "TR";
-        const bool lin = row.name.find("Lin") != std::string_view::npos;
+        // The comparators' registers are named "TR...", the LIN side's "...Lin...".
+        const bool comparator = row.field.name.starts_with("TR");
+        const bool lin = row.field.name.find("Lin") != std::string_view::npos;
         if (!comparator || lin != linSide) {
             continue;
         }
         for (std::uint32_t instance = 0; instance < row.instances; ++instance) {
-            const auto value = image.named(row.name, instance);
-            if (value && *value != 0 && !fields.used(row.name, instance)) {
-                leftovers.push_back(Json{{"register", row.name}, {"instance", instance}, {"value", *value}});
+            const auto value = image.named(row.field, instance);
+            if (value && *value != 0 && !fields.used(row.field, instance)) {
+                leftovers.push_back(Json{{"register", row.field.name}, {"instance", instance}, {"value", *value}});
             }
         }
     }

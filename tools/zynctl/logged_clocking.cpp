@@ -4,6 +4,7 @@
 #include <map>
 
 #include "module_map/bus_timing.h"
+#include "module_map/registers.h"
 #include "tools/zynctl/call_shapes.h"
 #include "tools/zynctl/register_catalog.h"
 #include "zynlink/bus_clocking.h"
@@ -36,7 +37,7 @@ const std::map<std::uint32_t, RateRange>& ratesByQuanta() {
 }
 
 std::optional<std::uint32_t> loggedSyncSegment(const LoggedCall& call) {
-    const std::uint32_t address = registerField("CanProtocolTimingSyncSeg", 0)->address;
+    const std::uint32_t address = registerField(module_map::reg::CanProtocolTimingSyncSeg, 0).address;
     std::optional<std::uint32_t> segment;
     for (const LoggedWrite& write : call.writes) {
         if (write.address == address) {

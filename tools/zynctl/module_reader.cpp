@@ -61,15 +61,12 @@ ModuleReading readModule() {
     }
     for (const ExplainedRegister& row : kExplainedRegisters) {
         for (std::uint32_t instance = 0; instance < row.instances; ++instance) {
-            const auto where = registerField(row.name, instance);
-            if (!where) {
-                continue;
-            }
-            if (where->width <= kTransferBits) {
-                readInto(reading, where->address, where->width);
+            const RegisterField where = registerField(row.field, instance);
+            if (where.width <= kTransferBits) {
+                readInto(reading, where.address, where.width);
             } else {
-                readInto(reading, where->address, kTransferBits);
-                readInto(reading, where->address + kTransferBits, where->width - kTransferBits);
+                readInto(reading, where.address, kTransferBits);
+                readInto(reading, where.address + kTransferBits, where.width - kTransferBits);
             }
         }
     }

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "module_map/condition_codes.h"
+#include "module_map/registers.h"
+
 namespace zynctl {
 namespace {
 
@@ -75,7 +78,7 @@ std::string conditionWord(const Json& condition) {
         const std::string lower = hexAndDecimal(condition["lower"].get<std::uint64_t>());
         const std::string upper = hexAndDecimal(condition["upper"].get<std::uint64_t>());
         const std::string width = condition.contains("format") && condition["format"] == "extended"
-                                      ? " (29-bit)"
+                                      ? " (" + std::to_string(module_map::reg::TRGEValueCanFrameIdMR.width) + "-bit)"
                                       : "";
         return "identifier" + width + " " + comparison(condition, lower, upper) +
                operatorSuffix(condition);
@@ -87,7 +90,8 @@ std::string conditionWord(const Json& condition) {
     if (type == "dlc") {
         const Json& dlcs = condition["dlcs"];
         if (dlcs.empty()) {
-            return "DLC above 8 (its mask bit lies outside the comparator: never matches)";
+            return "DLC above " + std::to_string(module_map::condition::kMaxDataLengthCode) +
+                   " (its mask bit lies outside the comparator: never matches)";
         }
         std::string text = dlcs.size() == 1 ? "DLC " : "DLC one of ";
         for (std::size_t k = 0; k < dlcs.size(); ++k) {
@@ -96,7 +100,7 @@ std::string conditionWord(const Json& condition) {
         return text;
     }
     if (type == "event") {
-        return "event (event-type comparator 0)";
+        return "event (event-type comparator " + std::to_string(condition["comparator"].get<int>()) + ")";
     }
     if (type == "errorConditions") {
         std::string text;

@@ -12,14 +12,6 @@ constexpr std::uint32_t kOneTransfer = 32;
 
 }  // namespace
 
-std::optional<RegisterField> registerField(std::string_view name, std::uint32_t instance) {
-    const module_map::Field* row = module_map::registerNamed(name);
-    if (row == nullptr) {
-        return std::nullopt;
-    }
-    return RegisterField{row->name, module_map::instanceAddress(row->address, instance), row->width};
-}
-
 std::string describeAddress(std::uint32_t address) {
     const std::uint32_t base = module_map::baseOf(address);
     const std::string instance = "[" + std::to_string(module_map::instanceOf(address)) + "]";

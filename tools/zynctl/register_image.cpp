@@ -25,17 +25,13 @@ std::optional<std::uint32_t> RegisterImage::field(std::uint32_t address,
     return static_cast<std::uint32_t>(lowBits(found->second.value, width));
 }
 
-std::optional<std::uint64_t> RegisterImage::named(std::string_view name,
-                                                  std::uint32_t instance) const {
-    const auto where = registerField(name, instance);
-    if (!where) {
-        return std::nullopt;
+std::optional<std::uint64_t> RegisterImage::named(const module_map::Field& reg, std::uint32_t instance) const {
+    const RegisterField where = registerField(reg, instance);
+    if (where.width <= kTransferBits) {
+        return field(where.address, where.width);
     }
-    if (where->width <= kTransferBits) {
-        return field(where->address, where->width);
-    }
-    const auto low = field(where->address, kTransferBits);
-    const auto high = field(where->address + kTransferBits, where->width - kTransferBits);
+    const auto low = field(where.address, kTransferBits);
+    const auto high = field(where.address + kTransferBits, where.width - kTransferBits);
     if (!low || !high) {
         return std::nullopt;
     }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string_view>
+
+#include "module_map/field.h"
 
 namespace zynctl {
 
@@ -21,9 +22,9 @@ public:
     // at the address.
     std::optional<std::uint32_t> field(std::uint32_t address, std::uint32_t width) const;
 
-    // A named register's instance, assembled from its transfers; nullopt when
-    // a part of it is unknown or the name is not a register.
-    std::optional<std::uint64_t> named(std::string_view name, std::uint32_t instance) const;
+    // One instance of a register, assembled from its transfers; nullopt when
+    // a part of it is unknown.
+    std::optional<std::uint64_t> named(const module_map::Field& reg, std::uint32_t instance) const;
 
     bool empty() const { return fields_.empty(); }
 

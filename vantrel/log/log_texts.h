@@ -1,5 +1,6 @@
 // The fixed texts of the library's log lines, in one place: the library
-// writes them, and tools that read a Vantrel.log back (zynctl) parse them.
+// writes them, and zynctl, which reads a Vantrel.log back, parses them; both
+// link vantrel_log_format, the log's format.
 // Numbers are filled in as decimals (%d signed, %u unsigned):
 //   "Entering "                      a native method's first line
 //   "zynConnect(),RetVal = %u"       the link opened (or not)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "module_map/instances.h"
+
 namespace vantrel {
 
 class RegisterMap {
@@ -23,7 +25,7 @@ public:
     // in the table.
     std::int32_t lookup(std::string_view name, std::int32_t instance, std::int32_t& width) const;
 
-    std::int32_t instanceShift = 17;
+    std::int32_t instanceShift = static_cast<std::int32_t>(module_map::kInstanceShift);
     std::array<std::string, kCapacity> names;
     std::array<std::int32_t, kCapacity> baseAddresses{};
     std::array<std::int32_t, kCapacity> widths{};

@@ -9,7 +9,7 @@ bool advancedProgramFitsComparators(const CanTriggerSettings& settings) {
     std::int32_t dataConditions = 0;
     for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
         const std::int16_t kind = settings.conditionType[static_cast<std::size_t>(phrase)];
-        if (kind == kConditionUnused) {
+        if (kind == conditionTypeOf(CanConditionKind::unused)) {
             continue;
         }
         const ConditionPart parts = conditionKind(kind).advanced;

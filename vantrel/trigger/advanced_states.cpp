@@ -11,6 +11,7 @@
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
 #include "vantrel/trigger/advanced_layout.h"
+#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/register_write.h"
 #include "vantrel/trigger/trigger_program.h"
 
@@ -48,7 +49,7 @@ std::int32_t ModuleController::setUpAdvancedStates() {
     const auto& types = canTriggerSettings.conditionType;
     for (std::int32_t state = 0; state < kAdvancedStateCount; ++state) {
         const bool secondUsed =
-            types[static_cast<std::size_t>(secondPhraseOf(state))] != kConditionUnused;
+            types[static_cast<std::size_t>(secondPhraseOf(state))] != conditionTypeOf(CanConditionKind::unused);
         setUpStatePhrases(secondUsed ? kPhrasesPerState : 1, state);
     }
     for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {

@@ -30,6 +30,9 @@ enum class CanConditionKind : std::int16_t {
     unused = 18,                 // the condition slot is not used
 };
 
+// The conditionType the Java side passes for a kind.
+constexpr std::int16_t conditionTypeOf(CanConditionKind kind) { return static_cast<std::int16_t>(kind); }
+
 // The parts a kind writes into its phrase, in this order when it writes
 // several: event, error information, frame type, data, data length code,
 // frame-type flag 1, timer or counter.
@@ -94,7 +97,7 @@ inline constexpr std::array kRows{
 // clang-format on
 }  // namespace condition_kind_table
 
-// A kind outside the table (18 included) writes nothing.
+// A kind outside the table (unused included) writes nothing.
 inline constexpr CanConditionKindRow kNoConditionKind{CanConditionKind::unused, false, -1,
                                                       ConditionPart::none, ConditionPart::none,
                                                       ConditionPart::none};
@@ -119,7 +122,7 @@ inline constexpr std::int32_t kExtendedRemoteFrameType = 4;
 
 // The frame-type code a kind's frame-type condition is written with.
 constexpr std::int32_t frameTypeCodeFor(std::int32_t kind, std::int32_t frameFormat) {
-    if (kind == static_cast<std::int32_t>(CanConditionKind::remoteFrame)) {
+    if (kind == conditionTypeOf(CanConditionKind::remoteFrame)) {
         return frameFormat == kStandardFrameFormat ? kStandardRemoteFrameType : kExtendedRemoteFrameType;
     }
     return frameFormat;

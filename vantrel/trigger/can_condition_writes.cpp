@@ -9,7 +9,7 @@ namespace vantrel {
 namespace {
 
 // "TRMaskCanEventTypeMR" selects the event watched.
-constexpr std::int32_t kEventTypeComparator = 0;
+constexpr std::int32_t kEventTypeComparator = module_map::condition::kEventTypeComparator;
 constexpr std::int32_t kEventTypeMask = module_map::condition::kEventTypeMask;
 constexpr std::int32_t kFrameTypeFlag1Mask = module_map::condition::kFrameTypeFlag1Mask;
 

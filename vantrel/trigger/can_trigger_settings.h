@@ -13,10 +13,9 @@ inline constexpr int kCanConditionCount = module_map::program::kCanPhraseCount;
 // The Logical trigger uses the first of them.
 inline constexpr int kLogicalConditionCount = module_map::program::kLogicalConditionCount;
 inline constexpr int kDataBytesPerCondition = 8;
-inline constexpr std::int16_t kConditionUnused = 18;
 
 struct CanTriggerSettings {
-    std::array<std::int16_t, kCanConditionCount> conditionType{};
+    std::array<std::int16_t, kCanConditionCount> conditionType{};  // a CanConditionKind
     std::array<std::int16_t, kCanConditionCount> frameFormat{};  // 1 standard, else extended
     std::array<bool, kCanConditionCount> idEnabled{};
     std::array<std::int32_t, kCanConditionCount> idValue1{};

@@ -6,6 +6,7 @@
 
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
+#include "vantrel/trigger/can_condition_kinds.h"
 #include "vantrel/trigger/can_condition_writes.h"
 #include "vantrel/trigger/can_program.h"
 #include "vantrel/trigger/register_write.h"
@@ -59,13 +60,13 @@ bool ModuleController::programLogicalTrigger() {
         const auto used = static_cast<std::int32_t>(
             std::count_if(settings.conditionType.begin(),
                           settings.conditionType.begin() + kLogicalConditionCount,
-                          [](std::int16_t kind) { return kind != kConditionUnused; }));
+                          [](std::int16_t kind) { return kind != conditionTypeOf(CanConditionKind::unused); }));
         setUpLogicalPhrases(used);
 
         // An unused condition takes no phrase: the ones after it move down.
         std::int32_t phrase = 0;
         for (std::size_t k = 0; k < static_cast<std::size_t>(kLogicalConditionCount); ++k) {
-            if (settings.conditionType[k] == kConditionUnused) {
+            if (settings.conditionType[k] == conditionTypeOf(CanConditionKind::unused)) {
                 continue;
             }
             writeCanCondition(*this, CanProgram::logical, settings, k, phrase, phrase);

@@ -21,7 +21,9 @@ inline constexpr std::array kFrameTypeMasks{
 // Bit 1, which no frame-type code selects; the programs write it directly.
 inline constexpr std::uint32_t kFrameTypeFlag1Mask = 2;
 
-// "TRMaskCanEventTypeMR", comparator 0 of every event condition.
+// Every event condition uses comparator 0 of "TRMaskCanEventTypeMR", with
+// this mask.
+inline constexpr std::uint32_t kEventTypeComparator = 0;
 inline constexpr std::uint32_t kEventTypeMask = 4;
 
 // An 11-bit standard identifier sits in the top bits of the 29-bit

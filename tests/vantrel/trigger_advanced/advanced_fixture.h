@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tests/support/module/simulated_module_fixture.h"
+#include "vantrel/trigger/can_condition_kinds.h"
 
 namespace advanced_test {
 
@@ -16,7 +17,7 @@ protected:
         can.syncJumpWidth = 1;
         can.ackEnable = true;
         controller.actualBitRate = 500000;
-        can.conditionType.fill(vantrel::kConditionUnused);
+        can.conditionType.fill(vantrel::conditionTypeOf(vantrel::CanConditionKind::unused));
         advanced.phraseActions.fill(kNoAction);
     }
 
