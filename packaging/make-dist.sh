@@ -6,9 +6,11 @@
 #   hwaccess-testkit-VERSION.jar  the test kit, with zynsim for Linux and Windows
 #   hwaccess-testkit-VERSION-sources.jar, hwaccess-testkit-VERSION-javadoc.jar
 #   zyn-VERSION-windows.zip       the DLLs for both kinds of JVM, the jar, the stand-in and zynsim.exe
-#   zyn_VERSION_amd64.deb         the Debian package
+#   libhwaccess-java_VERSION_all.deb, libhwaccess-jni_VERSION_amd64.deb,
+#   zyn-tools_VERSION_amd64.deb, libhwaccess-testkit-java_VERSION_all.deb
+#                                 the Debian packages (packaging/make-deb.sh)
 #   maven/                        the two jars in a repository of Maven's layout
-#   SHA256SUMS                    the checksums of the files above but maven/
+#   SHA256SUMS                    the checksums of them all but maven/'s
 #
 #   packaging/make-dist.sh PACKAGE_BUILD WINDOWS_X64_BUILD WINDOWS_X86_BUILD DIST
 #
@@ -45,16 +47,15 @@ typed_api_sources=("$root"/java/src/orvex/apps/dso/dravik/zyn/*.java)
 kit_sources=("$root"/java/testkit/orvex/apps/dso/dravik/testkit/*.java)
 # The JUnit 5 jars the kit is built against, and the version of its API.
 junit_jars=/usr/share/java/junit-jupiter-api.jar:/usr/share/java/junit-platform-commons.jar:/usr/share/java/opentest4j.jar:/usr/share/java/apiguardian-api.jar
-junit_version=""
-for versioned in /usr/share/java/junit-jupiter-api-[0-9]*.jar; do
-    [[ "$(readlink -f "$versioned")" == "$(readlink -f /usr/share/java/junit-jupiter-api.jar)" ]] &&
-        junit_version=$(basename "$versioned" .jar | sed 's/^junit-jupiter-api-//')
-done
+junit_version=$("$here/junit-version.sh")
 
 staging=$package_build/dist-staging
 rm -rf "$staging"
 mkdir -p "$staging" "$dist"
 dist=$(cd "$dist" && pwd)
+# DIST holds this build's artifacts alone: none of an earlier version or
+# packaging is left beside them.
+rm -f "$dist"/hwaccess-*.jar "$dist"/zyn-*-windows.zip "$dist"/*.deb "$dist/SHA256SUMS"
 # One time for every file of the artifacts: that of the last commit.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 jar_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
@@ -72,7 +73,6 @@ need "$package_build"/lib/{libVantrel.so,libZynlink.so,libftd2xx.so,libZynTestKi
      "$package_build"/java/{hwaccess.jar,hwaccess-testkit-classes.jar} \
      "$windows_x64"/bin/{Vantrel.dll,Zynlink.dll,FTD2XX.dll,ZynTestKit.dll,zynsim.exe} \
      "$windows_x86"/bin/{Vantrel.dll,Zynlink.dll,FTD2XX.dll,zynsim.exe}
-[[ -n "$junit_version" ]] || { echo "make-dist: the version of /usr/share/java/junit-jupiter-api.jar is unknown" >&2; exit 1; }
 
 # manifest TITLE MODULE: a jar's manifest.
 manifest() {
@@ -138,9 +138,10 @@ mkdir -p "$classes"
 (cd "$classes" && "$java_bin/jar" --extract --file "$package_build/java/hwaccess.jar")
 rm -rf "$classes/META-INF"
 manifest "HWAccess, the Java face of the ZYN trigger module" orvex.apps.dso.dravik.hwcontrol >"$staging/MANIFEST.MF"
-# The Debian package's jar: the classes alone, since the package's own
+# libhwaccess-java's jar: the classes alone, since libhwaccess-jni's
 # library wins.
-archive_jar "$staging/$jar_name-classes.jar" "$classes" --manifest "$staging/MANIFEST.MF"
+mkdir -p "$staging/debian-jars"
+archive_jar "$staging/debian-jars/$jar_name.jar" "$classes" --manifest "$staging/MANIFEST.MF"
 mkdir -p "$classes/$native_resources"/{linux-x86_64,windows-x86_64,windows-x86}
 linux=$classes/$native_resources/linux-x86_64
 for library in "${linux_libraries[@]}"; do
@@ -224,10 +225,18 @@ rm -f "$dist/zyn-$version-windows.zip"
 (cd "$staging" && find "zyn-$version-windows" -type f | LC_ALL=C sort |
     zip -q -X -D "$dist/zyn-$version-windows.zip" -@)
 
-"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist" "$staging/$jar_name-classes.jar"
+# libhwaccess-testkit-java's jar is the kit's own: it carries the programs
+# it runs.
+cp "$dist/$kit_name.jar" "$staging/debian-jars/"
+"$here/make-deb.sh" "$package_build" "$staging/deb" "$dist" "$staging/debian-jars"
+. "$here/debian/packages.sh"
+debs=()
+for entry in "${debian_packages[@]}"; do
+    debs+=("$(deb_file "$entry" "$version")")
+done
 say "maven/"
 "$here/make-maven-repo.sh" "$dist" "$junit_version"
 (cd "$dist" && sha256sum "$jar_name.jar" "$jar_name-sources.jar" "$jar_name-javadoc.jar" \
     "$kit_name.jar" "$kit_name-sources.jar" "$kit_name-javadoc.jar" \
-    "zyn-$version-windows.zip" "zyn_${version}_amd64.deb" >SHA256SUMS)
+    "zyn-$version-windows.zip" "${debs[@]}" >SHA256SUMS)
 say "done: $(cd "$dist" && ls | paste -sd' ')"

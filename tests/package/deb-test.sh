@@ -1,56 +1,126 @@
 #!/usr/bin/env bash
-# The Debian package: its file list and lintian; then, as root, installed
-# with dpkg, a Java program with no library flag arms the simulated module
-# through it, and dpkg removes it leaving nothing behind.
+# The Debian packages libhwaccess-java, libhwaccess-jni and zyn-tools: their
+# file lists, relations and POMs, and lintian --pedantic; then, as root, the
+# three installed together with dpkg: a Java program with no library flag
+# arms the installed zynsim's module through them, zynctl explains it
+# through the installed driver, man finds zynsim's page and the pages hold
+# what the installed programs' --help says; purged, they leave the file
+# system as they found it.
 #
 #   tests/package/deb-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
 dist=$(cd "${1:?usage: deb-test.sh DIST PACKAGE_BUILD}" && pwd)
 package_build=$(cd "${2:?usage: deb-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
-deb=$dist/zyn_${version}_amd64.deb
-[[ -f "$deb" ]] || fail "$deb is missing"
 multiarch=usr/lib/x86_64-linux-gnu
+maven=usr/share/maven-repo/orvex/apps/dso/dravik/hwaccess
+packages=(libhwaccess-java libhwaccess-jni zyn-tools)
+declare -A deb=(
+    [libhwaccess-java]=$dist/libhwaccess-java_${version}_all.deb
+    [libhwaccess-jni]=$dist/libhwaccess-jni_${version}_amd64.deb
+    [zyn-tools]=$dist/zyn-tools_${version}_amd64.deb
+)
+for package in "${packages[@]}"; do
+    [[ -f "${deb[$package]}" ]] || fail "${deb[$package]} is missing"
+done
 
-# Every file, symbolic link and its target, as dpkg-deb lists them.
-dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6 ($7 == "->" ? " -> " $8 : "")}' |
-    sort >"$work/files"
-sort >"$work/expected" <<FILES
-$multiarch/jni/libVantrel.so
-$multiarch/zyn/libZynlink.so
-$multiarch/zyn/libftd2xx.so
-usr/bin/zynctl
-usr/bin/zynsim
-usr/lib/udev/rules.d/70-zyn-ftdi.rules
-usr/share/doc/zyn/changelog.gz
-usr/share/doc/zyn/copyright
+# Every file, symbolic link and its target of each package, as dpkg-deb
+# lists them.
+declare -A expected
+expected[libhwaccess-java]="usr/share/doc/libhwaccess-java/changelog.gz
+usr/share/doc/libhwaccess-java/copyright
 usr/share/java/hwaccess-$version.jar
 usr/share/java/hwaccess.jar -> hwaccess-$version.jar
+$maven/$version/hwaccess-$version.jar -> ../../../../../../../java/hwaccess-$version.jar
+$maven/$version/hwaccess-$version.pom
+$maven/debian/hwaccess-debian.jar -> ../../../../../../../java/hwaccess-$version.jar
+$maven/debian/hwaccess-debian.pom"
+expected[libhwaccess-jni]="$multiarch/jni/libVantrel.so
+$multiarch/zyn/libZynlink.so
+$multiarch/zyn/libftd2xx.so
+usr/share/doc/libhwaccess-jni/changelog.gz
+usr/share/doc/libhwaccess-jni/copyright"
+expected[zyn-tools]="usr/bin/zynctl
+usr/bin/zynsim
+usr/lib/udev/rules.d/70-zyn-ftdi.rules
+usr/share/doc/zyn-tools/changelog.gz
+usr/share/doc/zyn-tools/copyright
 usr/share/man/man1/zynctl.1.gz
-usr/share/man/man1/zynsim.1.gz
-FILES
-diff -u "$work/expected" "$work/files" || fail "the package's file list"
-pass "file list"
+usr/share/man/man1/zynsim.1.gz"
+for package in "${packages[@]}"; do
+    dpkg-deb --contents "${deb[$package]}" |
+        awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6 ($7 == "->" ? " -> " $8 : "")}' | LC_ALL=C sort \
+        >"$work/$package.files"
+    diff -u <(LC_ALL=C sort <<<"${expected[$package]}") "$work/$package.files" || fail "$package's file list"
+done
+pass "file lists of ${packages[*]}"
 
-run_paths() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$1" >"$work/elf" && readelf -d "$work/elf" | sed -n 's/.*runpath: \[\(.*\)\]/\1/p'; }
-[[ "$(run_paths "$multiarch/jni/libVantrel.so")" == '$ORIGIN:$ORIGIN/../zyn' ]] || fail "libVantrel.so's run path"
-[[ "$(run_paths usr/bin/zynctl)" == '$ORIGIN/../lib/x86_64-linux-gnu/zyn' ]] || fail "zynctl's run path"
-pass "run paths lead to the private directory"
+contents=$work/contents
+for package in "${packages[@]}"; do
+    dpkg-deb --extract "${deb[$package]}" "$contents"
+done
+# The links of the Maven repository lead to the jar, which carries no
+# natives: libhwaccess-jni's library is the one loaded.
+for pom_version in "$version" debian; do
+    [[ "$(readlink -f "$contents/$maven/$pom_version/hwaccess-$pom_version.jar")" == \
+        "$contents/usr/share/java/hwaccess-$version.jar" ]] || fail "the POM's jar link of $pom_version leads elsewhere"
+    pom=$contents/$maven/$pom_version/hwaccess-$pom_version.pom
+    for element in "<groupId>orvex.apps.dso.dravik</groupId>" "<artifactId>hwaccess</artifactId>" \
+                   "<version>$pom_version</version>" "<debian.originalVersion>$version</debian.originalVersion>" \
+                   "<debian.package>libhwaccess-java</debian.package>"; do
+        grep -qF -- "$element" "$pom" || fail "hwaccess-$pom_version.pom lacks $element"
+    done
+done
+unzip -Z1 "$contents/usr/share/java/hwaccess-$version.jar" | grep -q '/native/' &&
+    fail "libhwaccess-java's jar carries native libraries"
+pass "the POMs under $version and debian name orvex.apps.dso.dravik:hwaccess and link to the jar, which has no natives"
+
+field() { dpkg-deb --field "${deb[$1]}" "$2"; }
+[[ "$(field libhwaccess-java Architecture)" == all ]] || fail "libhwaccess-java is not Architecture: all"
+[[ "$(field libhwaccess-java Depends)" == "libhwaccess-jni (= $version)" ]] ||
+    fail "libhwaccess-java's Depends: $(field libhwaccess-java Depends)"
+for need in "libc6 (>= " "libgcc-s1 (>= " "libftdi1-2 (>= " "libusb-1.0-0 (>= "; do
+    grep -qF -- "$need" <<<"$(field libhwaccess-jni Depends)" ||
+        fail "libhwaccess-jni does not depend on ${need% (>= }: $(field libhwaccess-jni Depends)"
+done
+grep -qF "libhwaccess-jni (= $version)" <<<"$(field zyn-tools Depends)" ||
+    fail "zyn-tools does not depend on libhwaccess-jni $version: $(field zyn-tools Depends)"
+for package in "${packages[@]}"; do
+    [[ "$(field "$package" Conflicts)" == zyn && "$(field "$package" Replaces)" == zyn ]] ||
+        fail "$package does not take the place of the former package zyn"
+done
+pass "relations: java on jni $version; jni on $(field libhwaccess-jni Depends | sed 's/ ([^)]*)//g'); tools also on jni $version"
+
+needed() { readelf -d "$contents/$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd' '; }
+run_path() { readelf -d "$contents/$1" | sed -n 's/.*runpath: \[\(.*\)\]/\1/p'; }
+for library in libftdi1.so.2 libusb-1.0.so.0; do
+    grep -qw "$library" <<<"$(needed "$multiarch/zyn/libftd2xx.so")" ||
+        fail "libftd2xx.so does not link Debian's $library: $(needed "$multiarch/zyn/libftd2xx.so")"
+done
+[[ "$(run_path "$multiarch/jni/libVantrel.so")" == '$ORIGIN:$ORIGIN/../zyn' ]] || fail "libVantrel.so's run path"
+[[ "$(run_path usr/bin/zynctl)" == '$ORIGIN/../lib/x86_64-linux-gnu/zyn' ]] || fail "zynctl's run path"
+pass "libftd2xx.so links Debian's libftdi1.so.2 and libusb-1.0.so.0; the run paths lead to the private directory"
 
 # lintian leaves files of its own in the temporary directory.
 mkdir "$work/lintian-tmp"
-TMPDIR=$work/lintian-tmp lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" \
-    >"$work/lintian" || true
-TMPDIR=$work/lintian-tmp lintian --fail-on error "$deb" >/dev/null 2>&1 || { cat "$work/lintian" >&2; fail "lintian"; }
-pass "lintian: no error$( [[ -s "$work/lintian" ]] && printf '; %s' "$(paste -sd';' "$work/lintian")")"
+debs=("${deb[@]}")
+status=0
+TMPDIR=$work/lintian-tmp lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+    --fail-on error,warning "${debs[@]}" >"$work/lintian" 2>"$work/lintian.err" || status=$?
+grep -v "running with root privileges" "$work/lintian.err" >&2 || true
+((status == 0)) && ! grep -q '^[EW]: ' "$work/lintian" || { cat "$work/lintian" >&2; fail "lintian --pedantic"; }
+pass "lintian --pedantic: no error, no warning$( [[ -s "$work/lintian" ]] &&
+    printf '; %s' "$(sed 's/ \[.*//' "$work/lintian" | sort | uniq -c | sed 's/^ *\([0-9]*\) \(.*\)/\2 (\1)/' | paste -sd';' | sed 's/;/; /g')")"
 
 if [[ "$(id -u)" -ne 0 ]]; then
-    echo "SKIPPED: installing the package needs root (dpkg -i); the file list and lintian passed"
+    echo "SKIPPED: installing the packages needs root (dpkg -i); the file lists and lintian passed"
     exit 0
 fi
-if dpkg-query -W -f='${Status}' zyn 2>/dev/null | grep -q 'install ok installed'; then
-    fail "the package zyn is installed already: remove it first (dpkg --purge zyn)"
-fi
+for package in "${packages[@]}" zyn; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        fail "the package $package is installed already: remove it first (dpkg --purge $package)"
+    fi
+done
 
 # dpkg waits for no lock: an apt-get of the same machine may hold it a while.
 dpkg_locked() { "$@" >"$work/dpkg.out" 2>&1 && return 0; grep -q 'lock' "$work/dpkg.out" && return 2; return 1; }
@@ -64,13 +134,21 @@ with_dpkg() {
     cat "$work/dpkg.out" >&2
     return 1
 }
+# The file system but for dpkg's and apt's own records, caches and logs.
+snapshot() {
+    find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp -o -path /var/tmp \
+        -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache -o -path /var/log -o -path /work \
+        -o -path /root -o -path /home -o -path "$work" -o -path "${TMPDIR:-/tmp}" \) -prune -o -printf '%y %p\n' |
+        LC_ALL=C sort
+}
 installed=0
-remove_package() { [[ $installed -eq 0 ]] || with_dpkg dpkg --purge zyn || true; installed=0; }
-trap 'remove_package; cleanup' EXIT
+remove_packages() { [[ $installed -eq 0 ]] || with_dpkg dpkg --purge "${packages[@]}" || true; installed=0; }
+trap 'remove_packages; cleanup' EXIT
 
-with_dpkg dpkg --install "$deb" || fail "dpkg --install"
+snapshot >"$work/before"
+with_dpkg dpkg --install "${debs[@]}" || fail "dpkg --install"
 installed=1
-pass "installed"
+pass "installed ${packages[*]}"
 
 compile_app /usr/share/java/hwaccess.jar
 home=$work/home
@@ -78,28 +156,42 @@ mkdir -p "$home"
 start_zynsim /usr/bin/zynsim installed
 (cd "$work/classes" && env -i PATH="$PATH" HOME="$home" ZYN_SIMULATOR="$work/installed.sock" \
     java -cp /usr/share/java/hwaccess.jar:. PackagedApp) >"$work/app.out" 2>&1 ||
-    { cat "$work/app.out" >&2; fail "the Java program against the installed package"; }
-grep -qx "libVantrel.so from /$multiarch/jni/libVantrel.so" "$work/app.out" ||
-    { cat "$work/app.out" >&2; fail "libVantrel.so did not come from /$multiarch/jni"; }
+    { cat "$work/app.out" >&2; fail "the Java program against the installed packages"; }
+for loaded in "libVantrel.so from /$multiarch/jni/libVantrel.so" "libZynlink.so from /$multiarch/zyn/libZynlink.so" \
+              "libftd2xx.so from /$multiarch/zyn/libftd2xx.so"; do
+    grep -qx "$loaded" "$work/app.out" || { cat "$work/app.out" >&2; fail "not loaded: $loaded"; }
+done
 [[ ! -e "$home/.cache" ]] || fail "the installed jar extracted natives although the system has them"
+pass "a Java program with no library flag armed the installed zynsim's module through /$multiarch/jni and /$multiarch/zyn"
+
 ZYN_SIMULATOR="$work/installed.sock" zynctl explain >"$work/explain.out" 2>&1 ||
     { cat "$work/explain.out" >&2; fail "zynctl explain through the installed driver"; }
 grep -q 'identifier = 0x123' "$work/explain.out" || { cat "$work/explain.out" >&2; fail "zynctl explain's text"; }
-man -l /usr/share/man/man1/zynsim.1.gz 2>/dev/null | grep -q -- '--socket' || fail "zynsim's manual page"
-pass "a Java program with no library flag, zynctl and the manual pages work from the installed package"
+pass "zynctl explain through the installed driver: $(grep -m1 'identifier = 0x123' "$work/explain.out" | sed 's/^ *//')"
 
-kill "${zynsim_pids[@]}" 2>/dev/null || true
-wait "${zynsim_pids[@]}" 2>/dev/null || true
-zynsim_pids=()
-with_dpkg dpkg --purge zyn || fail "dpkg --purge"
-installed=0
-left=""
-while read -r path; do
-    path=${path%% -> *}
-    [[ -e "/$path" || -L "/$path" ]] && left+=" /$path"
-done <"$work/files"
-for folder in "/$multiarch/zyn" /usr/share/doc/zyn; do
-    [[ -e "$folder" ]] && left+=" $folder"
+[[ "$(man -w zynsim)" == /usr/share/man/man1/zynsim.1.gz ]] || fail "man does not find zynsim's page: $(man -w zynsim 2>&1)"
+MANWIDTH=80 man zynsim 2>"$work/man.err" | col -bx >"$work/man.out"
+[[ ! -s "$work/man.err" ]] || { cat "$work/man.err" >&2; fail "man zynsim complains"; }
+grep -qx 'CONTROL COMMANDS' "$work/man.out" && grep -q -- '--socket path' "$work/man.out" ||
+    { head -n 40 "$work/man.out" >&2; fail "man zynsim does not show the page"; }
+for program in zynsim zynctl; do
+    "$here/../manpages/manual_page_test.sh" "/usr/bin/$program" "/usr/share/man/man1/$program.1.gz" ||
+        fail "the installed $program(1)"
 done
-[[ -z "$left" ]] || fail "left behind after removal:$left"
-pass "removed, nothing left behind"
+pass "man zynsim shows the page; the installed pages hold what the installed programs' --help says"
+
+stop_zynsims
+with_dpkg dpkg --purge "${packages[@]}" || fail "dpkg --purge"
+installed=0
+for package in "${packages[@]}"; do
+    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" =~ ^(not-installed)?$ ]] ||
+        fail "$package is still known to dpkg: $(dpkg-query -W -f='${db:Status-Status}' "$package")"
+done
+snapshot >"$work/after"
+# What another program installed meanwhile is owned by its package.
+changed=""
+while read -r path; do
+    dpkg -S "$path" >/dev/null 2>&1 || changed+=" $path"
+done < <(comm -3 "$work/before" "$work/after" | sed 's/^\t//; s/^. //')
+[[ -z "$changed" ]] || { diff "$work/before" "$work/after" >&2 || true; fail "purging did not leave the file system as it was:$changed"; }
+pass "purged: the file system is as before ($(wc -l <"$work/before") entries compared)"

@@ -16,10 +16,10 @@ package_build=$(cd "${2:?usage: jar-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
 jar=$dist/hwaccess-$version.jar
 [[ -f "$jar" ]] || fail "$jar is missing"
-# The JVM's default library path comes first, and the package zyn puts a
+# The JVM's default library path comes first, and the package libhwaccess-jni puts a
 # libVantrel.so there.
 [[ ! -e /usr/lib/x86_64-linux-gnu/jni/libVantrel.so ]] ||
-    fail "the installed libVantrel.so of /usr/lib/x86_64-linux-gnu/jni wins over the jar's: remove the package zyn"
+    fail "the installed libVantrel.so of /usr/lib/x86_64-linux-gnu/jni wins over the jar's: remove the package libhwaccess-jni"
 compile_app "$jar"
 home=$work/home
 mkdir -p "$home"

@@ -40,6 +40,10 @@ useradd --no-create-home --shell /usr/sbin/nologin "$victim"
 useradd --no-create-home --shell /usr/sbin/nologin "$attacker"
 as() { local user=$1; shift; setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
 
+# The test users must reach the test's files, and the run's own temporary
+# folder is closed to other users: the files go into a folder of /tmp.
+rmdir "$work"
+work=$(mktemp -d /tmp/zyn-loader-test.XXXXXX)
 chmod 755 "$work"
 compile_app "$jar"
 chmod -R a+rX "$work/classes"

@@ -34,19 +34,24 @@ pass "a second checkout in another folder made the same bytes: $(cd "$dist" && l
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the artifacts"
 pass "SHA256SUMS lists them"
 
-# Every entry's time is the commit's (zip keeps even seconds).
+# Every entry's time is the commit's. A zip entry's time has even seconds:
+# of an odd second the jar tool keeps the one before, zip the one after.
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y%m%d.%H%M%S)
-even=$(date -u -d "@$((SOURCE_DATE_EPOCH / 2 * 2))" +%Y%m%d.%H%M%S)
+even_before=$(date -u -d "@$((SOURCE_DATE_EPOCH / 2 * 2))" +%Y%m%d.%H%M%S)
+even_after=$(date -u -d "@$(((SOURCE_DATE_EPOCH + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 for archive in "$dist"/*.jar "$dist"/*.zip; do
     times=$(TZ=UTC unzip -Z -T "$archive" | awk '$1 ~ /^[-dl]/ { print $7 }' | sort -u)
-    [[ "$times" == "$stamp" || "$times" == "$even" ]] || fail "$(basename "$archive") holds entries of other times: $times"
+    [[ "$times" == "$stamp" || "$times" == "$even_before" || "$times" == "$even_after" ]] ||
+        fail "$(basename "$archive") holds entries of other times: $times"
 done
-deb=$(ls "$dist"/*.deb)
-deb_times=$( { dpkg-deb --fsys-tarfile "$deb"; } | tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u
-             dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u)
-[[ "$(sort -u <<<"$deb_times")" == "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" ]] ||
-    fail "the Debian package holds entries of other times: $(sort -u <<<"$deb_times" | paste -sd,)"
-pass "every entry of the jars, the zip and the package is stamped $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC, the commit's time"
+debs=("$dist"/*.deb)
+for deb in "${debs[@]}"; do
+    deb_times=$( { dpkg-deb --fsys-tarfile "$deb"; } | tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u
+                 dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u)
+    [[ "$(sort -u <<<"$deb_times")" == "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" ]] ||
+        fail "$(basename "$deb") holds entries of other times: $(sort -u <<<"$deb_times" | paste -sd,)"
+done
+pass "every entry of the jars, the zip and the ${#debs[@]} packages is stamped $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC, the commit's time"
 
 # No path of either checkout in anything they hold.
 contents=$work/contents
@@ -54,8 +59,10 @@ for archive in "$dist"/*.jar "$dist"/*.zip; do
     mkdir -p "$contents/$(basename "$archive")"
     unzip -q "$archive" -d "$contents/$(basename "$archive")"
 done
-mkdir -p "$contents/deb"
-dpkg-deb --extract "$deb" "$contents/deb"
+for deb in "${debs[@]}"; do
+    mkdir -p "$contents/$(basename "$deb")"
+    dpkg-deb --extract "$deb" "$contents/$(basename "$deb")"
+done
 # The jar inside the zip too.
 for inner in "$contents"/*.zip/*/*.jar; do
     mkdir -p "$contents/inner.jar"

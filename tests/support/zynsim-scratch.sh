@@ -34,7 +34,7 @@ start_zynsim() {
     zynsim_pids+=($!)
     local step
     for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
+        grep -qs "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
         sleep 0.1
     done
     cat "$work/$name.zynsim" >&2

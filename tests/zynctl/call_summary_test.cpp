@@ -18,40 +18,61 @@ TEST(CallSummary, MethodResultAndProgramFollowTheCallsLines) {
         const char* lines;
         const char* method;
         const char* result;
+        Verdict verdict;
         const char* program;
     };
+    const char* const kRestart =
+        "zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 0\r\n"
+        "\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 1\r\n"
+        "zynDisconnect(),RetVal = 0\r\n";
     const Case cases[] = {
-        {"zynConnect(),RetVal = 0\r\n", "nConnectToHW", "true", ""},
-        {"zynConnect(),RetVal = 2\r\n", "nConnectToHW, or a command whose link did not open", "false", ""},
-        {"zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 0\r\n"
-         "\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 1\r\n"
-         "zynDisconnect(),RetVal = 0\r\n",
-         "nStartFSM or nStopFSM", "true", ""},
-        {"zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 2\r\n", "nStartFSM or nStopFSM", "false", ""},
+        {"zynConnect(),RetVal = 0\r\n", "nConnectToHW", "true", Verdict::succeeded, ""},
+        {"zynConnect(),RetVal = 2\r\n", "nConnectToHW, or a command whose link did not open", "false or -1",
+         Verdict::failed, ""},
+        {kRestart, "nStartFSM or nStopFSM", "true", Verdict::succeeded, ""},
+        {"zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 2\r\n", "nStartFSM or nStopFSM", "false",
+         Verdict::failed, ""},
         {"zynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389188 ,\t NB: 2,\t val: 0\r\n"
          "\t\t\t,Addr =8389196 ,\t NB: 2,\t val: 1\r\n\t\t\t,Addr =8389264 ,\t NB: 2,\t val: 0\r\n"
          "\t\t\t,Addr =8389188 ,\t NB: 2,\t val: 1\r\nzynDisconnect(),RetVal = 0\r\n",
-         "nStartLINFSM", "true", ""},
-        {"zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n", "nGetNumberOfQuanta", "true", ""},
+         "nStartLINFSM", "true", Verdict::succeeded, ""},
+        {"zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n", "nGetNumberOfQuanta", "true",
+         Verdict::succeeded, ""},
         {"zynConnect(),RetVal = 0\r\nread,Addr =48 , NB: 16, val: 4242\r\nzynDisconnect(),RetVal = 0\r\n",
-         "nReadHardwareInfo", "4242", ""},
+         "nReadHardwareInfo", "4242", Verdict::succeeded, ""},
+        // A failed read is logged as 0.
+        {"zynConnect(),RetVal = 0\r\nread,Addr =48 , NB: 16, val: 0\r\nzynDisconnect(),RetVal = 0\r\n",
+         "nReadHardwareInfo", "0, or a failed read", Verdict::undecided, ""},
         {"zynConnect(),RetVal = 0\r\nread,Addr =1136 , NB: 32, val: 376719\r\n"
          "read,Addr =1168 , NB: 16, val: 2\r\nzynDisconnect(),RetVal = 0\r\n",
-         "nReadTimerCounterValue", "8590311311", ""},
-        {"Entering \r\nzynConnect(),RetVal = 2\r\n", "a trigger method", "false", ""},
+         "nReadTimerCounterValue", "8590311311", Verdict::succeeded, ""},
+        {"Entering \r\nzynConnect(),RetVal = 2\r\n",
+         "nNormalTriggerCondition, nLogicalTriggerCondition or nAdvancedTriggerCondition", "false",
+         Verdict::failed, ""},
         {"Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
          "18-12-2026, 14:07:09 :: ERROR  >>nLogicalTriggerCondition::UnknownError\r\n",
-         "nLogicalTriggerCondition", "false", "CAN"},
+         "nLogicalTriggerCondition", "false", Verdict::failed, "CAN"},
+        // An array the library could not take: the error comes before any connect.
+        {"Entering \r\n18-12-2026, 14:07:09 :: ERROR  >>nNormalTriggerCondition::UnknownError\r\n",
+         "nNormalTriggerCondition", "false", Verdict::failed, ""},
+        {"18-12-2026, 14:07:09 :: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n", "nGetNumberOfQuanta", "false",
+         Verdict::failed, ""},
     };
     for (const Case& c : cases) {
         const ParsedLog log = parseLog(c.lines);
         ASSERT_EQ(log.calls.size(), 1u) << c.lines;
-        const CallSummary summary = summarizeCall(log.calls[0]);
+        const CallSummary summary = summarizeCall(log, log.calls[0]);
         EXPECT_EQ(summary.method, c.method) << c.lines;
         EXPECT_EQ(summary.result, c.result) << c.lines;
+        EXPECT_EQ(summary.verdict, c.verdict) << c.lines;
         EXPECT_EQ(summary.program, c.program) << c.lines;
         EXPECT_FALSE(summary.did.empty()) << c.lines;
+        if (c.verdict == Verdict::undecided) {
+            EXPECT_FALSE(summary.unknown.empty()) << c.lines;
+        }
     }
+    const ParsedLog noArgument = parseLog(cases[11].lines);
+    EXPECT_TRUE(contains(summarizeCall(noArgument, noArgument.calls[0]).did, "could not take an argument"));
 }
 
 // Leaving the link open is what nConnectToHW does: no alarm about a failed
@@ -66,7 +87,8 @@ TEST(CallSummary, ConnectCallIsExplainedWithoutAnAlarm) {
     const std::string failed = logCallText(
         "Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n", "Vantrel.log",
         std::nullopt, error);
-    EXPECT_TRUE(contains(failed, "the call did not close the link: a write failed")) << failed;
+    EXPECT_TRUE(contains(failed, "(returned false): it stopped after the CAN bus setup")) << failed;
+    EXPECT_TRUE(contains(failed, "a write failed")) << failed;
 }
 
 TEST(CallSummary, ControlCharactersOfALogNeverReachTheTerminal) {

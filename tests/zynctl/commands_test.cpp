@@ -188,7 +188,7 @@ TEST_F(Commands, NoModuleNamesTheTransportTried) {
         const ProgramRun run = stack.zynctl(arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments[0];
         EXPECT_EQ(run.err, "zynctl: no ZYN module: the simulated module at " + missing +
-                               " (ZYN_SIMULATOR) did not answer\n");
+                               " (ZYN_SIMULATOR) did not answer or did not let the link in; ZYN_DEBUG=1 says why\n");
     }
     ::setenv("ZYN_SIMULATOR", module.c_str(), 1);
 }
@@ -214,7 +214,10 @@ TEST_F(Commands, LogOfAFailedWriteSaysWhatItCannotShow) {
     const ProgramRun run = stack.zynctl({"explain", "--log", stack.logPath()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(contains(run.out, ": CAN trigger program\n")) << run.out;
-    EXPECT_TRUE(contains(run.out, "note: the call did not close the link: a write failed")) << run.out;
+    EXPECT_TRUE(contains(run.out, "(returned false): it stopped after the CAN bus setup (ending at line ")) << run.out;
+    EXPECT_TRUE(contains(run.out, "a write failed (the link dropped, or the module did not take it)")) << run.out;
+    // The clocking failed with the link: the bus setup shows 0 quanta.
+    EXPECT_TRUE(contains(run.out, "the logged sync segment 1 shows that this clocking failed")) << run.out;
     EXPECT_TRUE(contains(run.out, "not written by this call (the log cannot show them):\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "\n    TSPhrase0[0]\n")) << run.out;
 }
@@ -317,7 +320,7 @@ TEST_F(Commands, CallsListsEveryCallWithItsMethodAndProgram) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line; std::getline(lines, line) && !line.starts_with("verdict: ");) {
         std::istringstream words(line);
         rows.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
     }
@@ -331,6 +334,8 @@ TEST_F(Commands, CallsListsEveryCallWithItsMethodAndProgram) {
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(rows[k + 1], expected[k]) << run.out;
     }
+    EXPECT_TRUE(contains(run.out, "\nverdict: 3 calls: 0 failed; the link opened in every call that connected\n"))
+        << run.out;
     // The numbers are those explain --call takes.
     EXPECT_EQ(explainJson({"--log", stack.logPath(), "--call", "2"})["source"]["program"], "LIN");
 }

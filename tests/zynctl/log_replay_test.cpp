@@ -6,6 +6,7 @@
 
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/log_replay.h"
+#include "tools/zynctl/logged_clocking.h"
 
 namespace zynctl {
 namespace {
@@ -50,6 +51,68 @@ TEST(LogReplay, SplitsCallsAtEntryAndConnectLines) {
     EXPECT_EQ(chooseCall(log, 9).error, "the log records calls 1 to 3; there is no call 9");
 }
 
+// A catch-all's error line is the last line of its method: it belongs to
+// the call before it only when that call can be the method its origin names.
+TEST(LogReplay, ErrorLinesGoToTheCallTheirOriginCanName) {
+    const auto error = [](const char* origin) {
+        return std::string("18-12-2026, 14:07:09 :: ERROR  >>") + origin + "::UnknownError\r\n";
+    };
+    struct Case {
+        std::string log;
+        std::size_t calls;
+    };
+    for (const Case& c : {Case{kNormalCall + error("nNormalTriggerCondition"), 1},
+                          Case{kNormalCall + error("nLINTriggerCondition"), 2},
+                          Case{kNormalCall + error("startFSM"), 2},
+                          Case{kStartFsm + error("startFSM"), 1},
+                          Case{kStartFsm + error("ConnectToHW"), 2},
+                          Case{"zynConnect(),RetVal = 0\r\n" + error("ConnectToHW"), 1},
+                          Case{error("nGetNumberOfQuanta"), 1},
+                          Case{kNormalCall + error("someone else"), 2}}) {
+        const ParsedLog log = parseLog(c.log);
+        EXPECT_EQ(log.calls.size(), c.calls) << c.log;
+        EXPECT_EQ(log.calls.back().errors.size(), 1u) << c.log;
+    }
+}
+
+// The clocking has no log lines: a CAN program's is told from the clocking
+// queries before it and from the sync segment its bus setup logged.
+TEST(LogReplay, ClockingIsToldFromTheQueriesBeforeAProgram) {
+    const auto program = [](int syncSegment) {
+        return "Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
+               "\t\t\t,Addr =8389760 ,\t NB: 8,\t val: " +
+               std::to_string(syncSegment) + "\r\n";
+    };
+    const std::string query = "zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n";
+    struct Case {
+        std::string log;
+        const char* words;
+    };
+    for (const Case& c : {
+             Case{program(8), "no clocking query comes before this call in the log, so the library clocked the bus "
+                              "at its default of 1000 bit/s (200 quanta per bit); the logged sync segment 8 agrees"},
+             Case{program(1), "the logged sync segment 1 shows that this clocking failed (0 quanta per bit)"},
+             Case{program(3), "but the logged sync segment 3 shows 80 quanta per bit, a rate of 83333 to 250250 "
+                              "bit/s, which does not fit that rate: the log may not begin where the library was "
+                              "loaded"},
+             Case{program(4), "but the logged sync segment 4 fits no clocking the driver sets up"},
+             Case{query + program(2), "not logged; the rate of the clocking query of call 1, which the log does not "
+                                      "record; the logged sync segment 2 shows 40 quanta per bit, a rate of 250500 "
+                                      "to 500500 bit/s"},
+             Case{"zynConnect(),RetVal = 2\r\n" + program(8),
+                  "the library's default of 1000 bit/s, unless call 1 was a clocking query (its rate is not logged)"},
+         }) {
+        const ParsedLog log = parseLog(c.log);
+        const std::string words = clockingWords(clockingOfCall(log.calls.back()));
+        EXPECT_NE(words.find(c.words), std::string::npos) << words;
+    }
+    // The query itself: what the next program's bus setup shows of its rate.
+    const ParsedLog log = parseLog(query + program(2));
+    EXPECT_EQ(queryShownLater(log, log.calls.front()),
+              "the bus setup of call 2 clocks at the rate this query set up: the logged sync segment 2 shows 40 "
+              "quanta per bit, a rate of 250500 to 500500 bit/s");
+}
+
 TEST(LogReplay, ReplaysWritesIntoTheImageCutToTheirWidth) {
     const RegisterImage image = parseLog(kNormalCall).calls[0].image();
     EXPECT_EQ(image.named("TriggerFsmControl", 0), 1u);
@@ -70,7 +133,9 @@ TEST(LogReplay, CutLogIsReportedAndItsLastLineNotReplayed) {
     EXPECT_EQ(log.calls[0].writes.size(), 5u);
     const Json explanation = explainLogCall(log, log.calls[0], "Vantrel.log");
     EXPECT_EQ(explanation["notes"][0], "the log ends in the middle of line 10: the file was cut; that line is not replayed");
-    EXPECT_EQ(explanation["notes"][1], "the log ends before the call closed the link");
+    ASSERT_EQ(explanation["notes"].size(), 2u);
+    EXPECT_EQ(explanation["notes"][1], "the log cannot show: the log ends within the call");
+    EXPECT_EQ(explanation["source"]["verdict"], "undecided");
 }
 
 TEST(LogReplay, FailedCallsAreExplainedPlainly) {
@@ -82,10 +147,12 @@ TEST(LogReplay, FailedCallsAreExplainedPlainly) {
     const ParsedLog log = parseLog(failed);
     ASSERT_EQ(log.calls.size(), 2u);
     const Json notOpened = explainLogCall(log, log.calls[0], "Vantrel.log");
-    EXPECT_EQ(notOpened["notes"][0], "the link did not open (zynConnect returned 2): none of this call's writes reached the module");
+    EXPECT_EQ(notOpened["source"]["did"], "the link did not open (connect status 2): nothing reached the module");
+    EXPECT_EQ(notOpened["source"]["verdict"], "failed");
     const Json stopped = explainLogCall(log, log.calls[1], "Vantrel.log");
-    EXPECT_NE(stopped["notes"][0].get<std::string>().find("did not close the link: a write failed"), std::string::npos);
-    EXPECT_EQ(stopped["notes"][1], "error line: nNormalTriggerCondition::UnknownError");
+    EXPECT_EQ(stopped["source"]["did"], "an unexpected failure (UnknownError at line 13) after 6 writes: the method returned false");
+    ASSERT_EQ(stopped["notes"].size(), 1u);
+    EXPECT_EQ(stopped["notes"][0], "error line: nNormalTriggerCondition::UnknownError");
     // What the call did not write is unknown, never taken for 0.
     const std::string text = renderText(stopped);
     EXPECT_NE(text.find("not written by this call"), std::string::npos) << text;

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -29,6 +30,9 @@ using LinMethod = jboolean (*)(JNIEnv*, jclass, jshort, jshort, jint, jint, jsho
                                jshortArray, jshortArray, jshort, jint);
 using LinTimingMethod = jboolean (*)(JNIEnv*, jclass, jint, jint, jint, jint, jint, jint);
 using StartMethod = jboolean (*)(JNIEnv*, jclass);
+using QuantaMethod = jboolean (*)(JNIEnv*, jclass, jintArray);
+using TimerCounterMethod = jlong (*)(JNIEnv*, jclass, jint);
+using HardwareInfoMethod = jint (*)(JNIEnv*, jclass, jint);
 
 template <class Method>
 Method method(void* library, const char* name) {
@@ -151,9 +155,17 @@ void ModuleStack::control(const std::string& request) {
 void ModuleStack::clearLog() const { std::filesystem::remove(logPath_); }
 
 bool ModuleStack::normal(const CanCondition& c, const BusSettings& bus) {
-    JavaArray<jshort> data1(c.dataValue1);
-    JavaArray<jshort> data2(c.dataValue2);
-    JavaArray<jshort> mask(c.dataMask);
+    return normalWithDataLength(c, bus, static_cast<jsize>(c.dataValue1.size()));
+}
+
+bool ModuleStack::normalWithDataLength(const CanCondition& c, const BusSettings& bus, jsize dataLength) {
+    const auto taken = std::min(static_cast<std::size_t>(std::max(dataLength, jsize{0})), Bytes{}.size());
+    const auto first = [taken](const Bytes& bytes) {
+        return std::vector<jshort>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+    };
+    JavaArray<jshort> data1(first(c.dataValue1));
+    JavaArray<jshort> data2(first(c.dataValue2));
+    JavaArray<jshort> mask(first(c.dataMask));
     const auto call = method<NormalMethod>(library_, "nNormalTriggerCondition");
     return call(jni_.env(), nullptr, c.kind, c.frameFormat, c.idEnabled ? JNI_TRUE : JNI_FALSE, c.idValue1,
                 c.idValue2, c.idOperator, data1.as<jshortArray>(), data2.as<jshortArray>(),
@@ -211,8 +223,38 @@ bool ModuleStack::lin(const LinProgram& p) {
                 p.errorInfoMask) == JNI_TRUE;
 }
 
+bool ModuleStack::connect() {
+    return method<StartMethod>(library_, "nConnectToHW")(jni_.env(), nullptr) == JNI_TRUE;
+}
+
 bool ModuleStack::startFsm() {
     return method<StartMethod>(library_, "nStartFSM")(jni_.env(), nullptr) == JNI_TRUE;
+}
+
+bool ModuleStack::stopFsm() {
+    return method<StartMethod>(library_, "nStopFSM")(jni_.env(), nullptr) == JNI_TRUE;
+}
+
+bool ModuleStack::startLinFsm() {
+    return method<StartMethod>(library_, "nStartLINFSM")(jni_.env(), nullptr) == JNI_TRUE;
+}
+
+bool ModuleStack::quanta(jint bitRate, jsize length) {
+    std::vector<jint> info(static_cast<std::size_t>(length), 0);
+    if (!info.empty()) {
+        info[0] = bitRate;
+    }
+    JavaArray<jint> array(info);
+    return method<QuantaMethod>(library_, "nGetNumberOfQuanta")(jni_.env(), nullptr, array.as<jintArray>()) ==
+           JNI_TRUE;
+}
+
+jlong ModuleStack::readTimerCounter(jint selector) {
+    return method<TimerCounterMethod>(library_, "nReadTimerCounterValue")(jni_.env(), nullptr, selector);
+}
+
+jint ModuleStack::readHardwareInfo(jint selector) {
+    return method<HardwareInfoMethod>(library_, "nReadHardwareInfo")(jni_.env(), nullptr, selector);
 }
 
 ProgramRun ModuleStack::zynctl(const std::vector<std::string>& arguments) const {

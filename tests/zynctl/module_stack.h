@@ -87,7 +87,16 @@ public:
     bool logical(const std::array<CanCondition, 3>& conditions, const BusSettings& bus);
     bool advanced(const std::array<AdvancedPhrase, 6>& phrases, const BusSettings& bus);
     bool lin(const LinProgram& program);
+    // The Normal method given data arrays of dataLength elements (it takes 8).
+    bool normalWithDataLength(const CanCondition& condition, const BusSettings& bus, jsize dataLength);
+    bool connect();
     bool startFsm();
+    bool stopFsm();
+    bool startLinFsm();
+    // The clocking query with a clockingInfo array of `length` elements (it takes 3).
+    bool quanta(jint bitRate, jsize length = 3);
+    jlong readTimerCounter(jint selector);
+    jint readHardwareInfo(jint selector);
 
     const std::string& logPath() const { return logPath_; }
     void clearLog() const;

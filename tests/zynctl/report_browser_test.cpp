@@ -23,12 +23,41 @@
 
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
+#include "tests/zynctl/devtools_pipe.h"
 
 namespace {
 
 constexpr auto kBrowserTimeout = std::chrono::seconds(90);
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 1600;
+
+// The text inside the element with that id, its tags taken out and the
+// browser's escapes undone; empty when no element has the id.
+std::string textOf(const std::string& dom, const std::string& id) {
+    const std::size_t at = dom.find("id=\"" + id + "\"");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t open = dom.rfind('<', at);
+    const std::string tag = dom.substr(open + 1, dom.find_first_of(" >", open) - open - 1);
+    const std::size_t start = dom.find('>', at) + 1;
+    const std::size_t end = dom.find("</" + tag + ">", start);
+    std::string text;
+    bool inTag = false;
+    for (std::size_t k = start; k < end && k < dom.size(); ++k) {
+        if (dom[k] == '<' || dom[k] == '>') {
+            inTag = dom[k] == '<';
+        } else if (!inTag) {
+            text += dom[k];
+        }
+    }
+    for (const auto& [escaped, plain] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+        for (std::size_t k = text.find(escaped); k != std::string::npos; k = text.find(escaped, k + 1)) {
+            text.replace(k, std::string_view(escaped).size(), plain);
+        }
+    }
+    return text;
+}
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t found = 0;
@@ -154,7 +183,7 @@ protected:
                 "TMPDIR=" + socketDirectory.path().string()};
     }
 
-    int browse(const std::vector<std::string>& more, const std::string& page, const std::string& outFile) const {
+    std::vector<std::string> browser() const {
         std::vector<std::string> arguments{chromium,
                                            "--headless",
                                            "--disable-gpu",
@@ -167,6 +196,11 @@ protected:
         if (::geteuid() == 0) {
             arguments.emplace_back("--no-sandbox");  // Chromium's sandbox refuses to run as root
         }
+        return arguments;
+    }
+
+    int browse(const std::vector<std::string>& more, const std::string& page, const std::string& outFile) const {
+        std::vector<std::string> arguments = browser();
         arguments.insert(arguments.end(), more.begin(), more.end());
         arguments.push_back("file://" + page);
         return run(arguments, environment(), directory.path().string(), outFile);
@@ -224,6 +258,52 @@ TEST_F(Browser, ShowsEveryCallAndAPicturePerProgram) {
     if (const char* keep = std::getenv("ZYN_REPORT_SCREENSHOT"); keep != nullptr && *keep != '\0') {
         std::filesystem::copy_file(directory.file("report.png"), keep,
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The verdict at the top of the page, as the browser shows it, for three
+// field logs: a failed program followed by nStartFSM, a session without a
+// module, and a module another program took after the third call. One
+// browser loads the three pages.
+TEST_F(Browser, TheVerdictOfThreeFieldLogs) {
+    struct Page {
+        std::string log;
+        std::size_t failedRows;
+        std::vector<std::pair<std::string, std::string>> says;  // element id, words it holds
+    };
+    const std::vector<Page> pages{
+        {"advanced-dropped-then-started", 1,
+         {{"verdict-counts", "3 calls: 1 failed (call 2)"},
+          {"failed-calls", "Call 2 (line 2) nNormalTriggerCondition, nLogicalTriggerCondition or "
+                           "nAdvancedTriggerCondition: returned false: it stopped after the CAN bus setup"},
+          {"end-state", "call 3 (nStartFSM or nStopFSM) started the machine after it, on whatever the module holds"}}},
+        {"no-module", 11,
+         {{"verdict-counts", "11 calls: 11 failed (calls 1 to 11)"},
+          {"verdict-link", "the link never opened in this session: every connect failed"},
+          {"driver-statuses", "zynConnect returned 2 in calls 1 to 11: the driver could not open the link"},
+          {"driver-statuses", "run the program again with ZYN_DEBUG=1"}}},
+        {"taken-after-three", 5,
+         {{"verdict-counts", "8 calls: 5 failed (calls 4 to 8)"},
+          {"verdict-link", "the link worked until call 3 and was lost from call 4: every connect after it failed"},
+          {"driver-statuses", "No module is attached, or another program holds it"}}},
+    };
+    zynctl_test::DevToolsPipe browsing(browser(), environment());
+    ASSERT_TRUE(browsing.started());
+    for (const Page& page : pages) {
+        std::filesystem::copy_file(std::string(ZYNCTL_LOGS_DIR) + "/" + page.log + ".log",
+                                   directory.path() / (page.log + ".log"));
+        const std::string made = directory.file(page.log + ".out");
+        ASSERT_EQ(run({ZYNCTL_PROGRAM, "report", "--log", page.log + ".log", "-o", page.log + ".html"}, environment(),
+                      directory.path().string(), made),
+                  0)
+            << test_support::fileContents(made + ".err");
+        const std::string dom = browsing.domOf("file://" + directory.file(page.log + ".html"));
+        ASSERT_FALSE(dom.empty()) << page.log;
+        EXPECT_EQ(count(dom, "<tr class=\"call failed\""), page.failedRows) << page.log;
+        for (const auto& [id, words] : page.says) {
+            EXPECT_NE(textOf(dom, id).find(words), std::string::npos)
+                << page.log << " #" << id << ": " << textOf(dom, id);
+        }
     }
 }
 

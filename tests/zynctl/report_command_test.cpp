@@ -76,7 +76,7 @@ TEST_F(Report, ANonLogExitsOneAndLeavesThePageAlone) {
         const char* error;
     };
     for (const Case& c : {Case{notLog, "is not a Vantrel log"}, Case{directory.file("missing.log"), "cannot open the log"},
-                          Case{directory.path().string(), "is not a regular file"}}) {
+                          Case{directory.path().string(), "is a directory, not a log file"}}) {
         const ProgramRun run = stack.zynctl({"report", "--log", c.log, "-o", page});
         EXPECT_EQ(run.exitCode, 1) << c.log;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;

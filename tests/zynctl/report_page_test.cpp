@@ -82,7 +82,8 @@ TEST(ReportPage, DemoLogShowsEveryCallInOrderAndOnePicturePerProgram) {
     const std::vector<std::string> sections = all(html, "<section class=\"program\" id=\"program-([0-9]+)\">");
     ASSERT_EQ(sections.size(), 3u);
     for (const std::string& call : sections) {
-        EXPECT_EQ(count(html, "href=\"#program-" + call + "\""), 1u) << call;
+        // From its row and from the header's list of programs.
+        EXPECT_EQ(count(html, "href=\"#program-" + call + "\""), 2u) << call;
         EXPECT_EQ(count(html, "<a href=\"#call-" + call + "\">Call " + call), 1u) << call;
     }
     EXPECT_EQ(count(html, "<pre class=\"explanation\">"), 3u);
@@ -113,9 +114,10 @@ TEST(ReportPage, LogTextWithMarkupAndControlCharactersShowsAsText) {
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;\u241b[31m\u2407\ufffd"), std::string::npos);
     EXPECT_NE(html.find("&amp; &quot;more&quot; &lt;b&gt;bold&lt;/b&gt;"), std::string::npos);
     EXPECT_NE(html.find("&lt;i&gt;odd&lt;/i&gt;.log"), std::string::npos);
-    // The stamps of the error lines, the failure marked in colour and word.
+    // The stamps of the error lines, the failures marked in colour and word:
+    // the trigger method's, and the restart's error line, a call of its own.
     EXPECT_NE(html.find("18-12-2026, 14:07:09 to 19-12-2026, 01:02:03"), std::string::npos);
-    EXPECT_EQ(count(html, "<tr class=\"call failed\""), 1u);
+    EXPECT_EQ(count(html, "<tr class=\"call failed\""), 2u);
     EXPECT_NE(html.find("<strong class=\"failed\">FAILED</strong>"), std::string::npos);
 }
 
@@ -131,7 +133,11 @@ TEST(ReportPage, HtmlTextEscapesMarkupAndShowsWhatWouldHide) {
                           Case{"\xc2\x85", "\ufffd"},          // a C1 control
                           Case{"\xc0\xaf\xed\xa0\x80", "\ufffd\ufffd\ufffd\ufffd\ufffd"},  // overlong, surrogate
                           Case{"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-                          Case{"cut \xe2\x82", "cut \ufffd\ufffd"}}) {
+                          Case{"cut \xe2\x82", "cut \ufffd\ufffd"},
+                          // Bidirectional controls and zero-width characters would reorder or hide text.
+                          Case{"a\u202Eb\u2066c\u2069\u200Bd\uFEFF", "a&lt;U+202E&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;"
+                                                                      "&lt;U+200B&gt;d&lt;U+FEFF&gt;"},
+                          Case{"tag\U000E0041 soft\u00ADhyphen", "tag&lt;U+E0041&gt; soft&lt;U+00AD&gt;hyphen"}}) {
         EXPECT_EQ(htmlText(c.text), c.shown) << c.text;
     }
 }

@@ -1,11 +1,14 @@
 #include "tools/zynctl/explain_command.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <vector>
 
 #include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/graphviz.h"
 #include "tools/zynctl/log_file.h"
+#include "tools/zynctl/log_verdict.h"
 #include "tools/zynctl/module_reader.h"
 #include "tools/zynctl/terminal_text.h"
 
@@ -20,9 +23,8 @@ struct LogOnFile {
     std::string failure;
 };
 
-// The text parsed, or why it is no log.
-LogOnFile parseLogText(std::string_view text, const std::string& name) {
-    ParsedLog log = parseLog(text);
+// The parsed log, or why it is no log.
+LogOnFile asLog(ParsedLog log, const std::string& name) {
     if (log.recognisedLines == 0) {
         return {{}, name + " is not a Vantrel log: none of its " + std::to_string(log.lines) +
                         " lines is a line the library writes"};
@@ -30,12 +32,14 @@ LogOnFile parseLogText(std::string_view text, const std::string& name) {
     return {std::move(log), {}};
 }
 
+LogOnFile parseLogText(std::string_view text, const std::string& name) { return asLog(parseLog(text), name); }
+
 LogOnFile parseLogFile(const std::string& path) {
-    const LogFileText file = readLogFile(path);
+    ReadLog file = readLog(path);
     if (!file.failure.empty()) {
         return {{}, file.failure};
     }
-    return parseLogText(file.text, path);
+    return asLog(std::move(file.log), path);
 }
 
 LogCallExplanation explainParsed(const ParsedLog& log, const std::string& name, std::optional<std::size_t> call) {
@@ -124,19 +128,32 @@ int listCalls(const std::string& logFile, std::ostream& out, std::ostream& err) 
         err << "zynctl: " << escapeControls(logFile) << ": the log records no native-method call\n";
         return kFailed;
     }
-    constexpr int kNumberWidth = 5;
-    constexpr int kMethodWidth = 28;
-    constexpr int kResultWidth = 16;
-    out << std::right << std::setw(kNumberWidth) << "call" << ' ' << std::setw(kNumberWidth) << "line" << ' '
-        << std::left << std::setw(kMethodWidth) << "method" << ' ' << std::setw(kResultWidth) << "result"
-        << " trigger program\n";
+    std::vector<CallSummary> summaries;
+    summaries.reserve(file.log.calls.size());
+    // Each column as wide as its longest entry.
+    std::size_t methodWidth = std::string_view("method").size();
+    std::size_t resultWidth = std::string_view("result").size();
     for (const LoggedCall& call : file.log.calls) {
-        const CallSummary summary = summarizeCall(call);
+        summaries.push_back(summarizeCall(file.log, call));
+        methodWidth = std::max(methodWidth, summaries.back().method.size());
+        resultWidth = std::max(resultWidth, summaries.back().result.size());
+    }
+    constexpr int kNumberWidth = 5;
+    const auto method = static_cast<int>(methodWidth);
+    const auto result = static_cast<int>(resultWidth);
+    out << std::right << std::setw(kNumberWidth) << "call" << ' ' << std::setw(kNumberWidth) << "line" << ' '
+        << std::left << std::setw(method) << "method" << ' ' << std::setw(result) << "result"
+        << " trigger program\n";
+    for (std::size_t k = 0; k < summaries.size(); ++k) {
+        const LoggedCall& call = file.log.calls[k];
+        const CallSummary& summary = summaries[k];
         out << std::right << std::setw(kNumberWidth) << call.number << ' ' << std::setw(kNumberWidth)
-            << call.firstLine << ' ' << std::left << std::setw(kMethodWidth) << summary.method << ' '
-            << std::setw(kResultWidth) << summary.result << ' '
+            << call.firstLine << ' ' << std::left << std::setw(method) << summary.method << ' '
+            << std::setw(result) << summary.result << ' '
             << (summary.program.empty() ? "none" : summary.program) << '\n';
     }
+    const LogVerdict verdict = judgeLog(file.log, summaries);
+    out << "verdict: " << countsLine(verdict) << "; " << verdict.link << '\n';
     return kSucceeded;
 }
 

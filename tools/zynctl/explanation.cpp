@@ -1,6 +1,8 @@
 #include "tools/zynctl/explanation.h"
 
+#include "tools/zynctl/call_shapes.h"
 #include "tools/zynctl/call_summary.h"
+#include "tools/zynctl/logged_clocking.h"
 #include "tools/zynctl/program_decoder.h"
 #include "tools/zynctl/register_catalog.h"
 
@@ -39,6 +41,18 @@ Json callWrites(const LoggedCall& call) {
     return writes;
 }
 
+const char* verdictKey(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::succeeded:
+            return "succeeded";
+        case Verdict::failed:
+            return "failed";
+        case Verdict::undecided:
+            break;
+    }
+    return "undecided";
+}
+
 }  // namespace
 
 std::string jsonText(const Json& explanation) {
@@ -61,19 +75,24 @@ Json explainModule(const ModuleReading& reading) {
     return explanation;
 }
 
-Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file) {
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file,
+                    const LogCallOptions& options) {
     Json explanation;
-    const CallSummary summary = summarizeCall(call);
+    const CallSummary summary = summarizeCall(log, call);
     const std::string& kind = summary.program;
     explanation["source"] = Json{{"kind", "log"},
                                  {"file", file},
                                  {"call", call.number},
                                  {"calls", log.calls.size()},
                                  {"firstLine", call.firstLine},
+                                 {"lastLine", call.lastLine},
                                  {"triggerMethod", call.entered},
                                  {"method", summary.method},
                                  {"result", summary.result},
+                                 {"results", summary.results},
+                                 {"verdict", verdictKey(summary.verdict)},
                                  {"did", summary.did},
+                                 {"unknown", summary.unknown.empty() ? Json() : Json(summary.unknown)},
                                  {"program", kind.empty() ? Json() : Json(kind)},
                                  {"connectStatus", call.connectStatus ? Json(*call.connectStatus) : Json()},
                                  {"disconnectStatus",
@@ -90,30 +109,23 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
                         " lines are no Vantrel log lines and were skipped (first at line " +
                         std::to_string(log.unrecognisedLines.front()) + ")");
     }
-    if (!call.connectStatus) {
-        notes.push_back("the call has no connect line");
-    } else if (*call.connectStatus != 0) {
-        notes.push_back("the link did not open (zynConnect returned " +
-                        std::to_string(*call.connectStatus) +
-                        "): none of this call's writes reached the module");
+    if (!summary.unknown.empty()) {
+        notes.push_back("the log cannot show: " + summary.unknown);
     }
-    if (call.connectStatus == 0u && !call.disconnectStatus && !summary.leavesLinkOpen) {
-        notes.push_back(log.endsMidLine && &call == &log.calls.back()
-                            ? "the log ends before the call closed the link"
-                            : "the call did not close the link: a write failed (a trigger program "
-                              "that sees a failed write stops and leaves the link open) or the "
-                              "program failed; the log shows the values meant, not which write failed");
+    for (const LoggedError& error : call.errors) {
+        notes.push_back(options.errorLineTexts ? "error line: " + error.whole()
+                                               : "error line at line " + std::to_string(error.line));
     }
-    for (const std::string& error : call.errors) {
-        notes.push_back("error line: " + error);
+    const bool clockingQuery = summary.method.starts_with("nGetNumberOfQuanta");
+    if (clockingQuery) {
+        const std::string later = queryShownLater(log, call);
+        if (!later.empty()) {
+            notes.push_back(later);
+        }
     }
     const RegisterImage image = call.image();
     const bool can = programsCan(call);
     const bool lin = programsLin(call);
-    if (can) {
-        notes.push_back("the bus clocking written by the driver has no log lines: the rate and quanta "
-                        "are not known from a log");
-    }
     if (!call.entered) {
         if (!call.writes.empty()) {
             notes.push_back("this call is no trigger method's (a device command); its writes are listed as they are");
@@ -122,6 +134,9 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
     }
     explanation["notes"] = std::move(notes);
     explanation["can"] = can ? decodeCan(image) : Json();
+    if (can) {
+        explanation["can"]["bus"]["clocking"] = loggedClockingJson(clockingOfCall(call));
+    }
     explanation["lin"] = lin ? decodeLin(image) : Json();
     return explanation;
 }

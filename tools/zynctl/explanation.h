@@ -16,7 +16,13 @@ Json explainModule(const ModuleReading& reading);
 
 // The call's writes alone: only the side the call programmed, with what a log
 // cannot show said plainly.
-Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file);
+struct LogCallOptions {
+    // The notes quote the call's error lines; a page that shows them with the
+    // call names only their lines.
+    bool errorLineTexts = true;
+};
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file,
+                    const LogCallOptions& options = {});
 
 std::string renderText(const Json& explanation);
 // The JSON form; text from a log that is no UTF-8 shows replacement characters.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace zynctl {
@@ -91,6 +92,43 @@ std::optional<Decoded> decodeUtf8(std::string_view text) {
     return Decoded{code, length};
 }
 
+// The invisible format characters (Unicode's general category Cf) and the
+// line and paragraph separators: the bidirectional embeddings, overrides and
+// isolates, which reorder the text around them, the zero-width spaces and
+// joiners, the tags. Each is shown as its code, "<U+202E>".
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr std::array kInvisibleFormats{
+    CodeRange{0x00AD, 0x00AD},   CodeRange{0x0600, 0x0605},   CodeRange{0x061C, 0x061C},
+    CodeRange{0x06DD, 0x06DD},   CodeRange{0x070F, 0x070F},   CodeRange{0x0890, 0x0891},
+    CodeRange{0x08E2, 0x08E2},   CodeRange{0x180E, 0x180E},   CodeRange{0x200B, 0x200F},
+    CodeRange{0x2028, 0x202E},   CodeRange{0x2060, 0x2064},   CodeRange{0x2066, 0x206F},
+    CodeRange{0xFEFF, 0xFEFF},   CodeRange{0xFFF9, 0xFFFB},   CodeRange{0x110BD, 0x110BD},
+    CodeRange{0x110CD, 0x110CD}, CodeRange{0x13430, 0x1343F}, CodeRange{0x1BCA0, 0x1BCA3},
+    CodeRange{0x1D173, 0x1D17A}, CodeRange{0xE0001, 0xE0001}, CodeRange{0xE0020, 0xE007F},
+};
+
+bool invisibleFormat(char32_t code) {
+    if (code < kInvisibleFormats.front().first) {
+        return false;  // all of ASCII, quickly
+    }
+    for (const CodeRange& range : kInvisibleFormats) {
+        if (code >= range.first && code <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "&lt;U+202E&gt;": the code as Unicode writes it, as text of the page.
+std::string codeEscape(char32_t code) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(code));
+    return std::string("&lt;U+") + digits + "&gt;";
+}
+
 // A character that would act on the page or hide from the reader, shown
 // as a visible stand-in; nothing when it can stay as it is.
 std::optional<char32_t> visibleStandIn(char32_t code) {
@@ -125,6 +163,10 @@ std::string htmlText(std::string_view text) {
         text.remove_prefix(decoded->length);
         if (const auto standIn = visibleStandIn(decoded->code)) {
             appendUtf8(out, *standIn);
+            continue;
+        }
+        if (invisibleFormat(decoded->code)) {
+            out += codeEscape(decoded->code);
             continue;
         }
         bool escaped = false;

@@ -1,6 +1,7 @@
 // Text of any origin made safe for an HTML page: markup characters escaped,
-// control characters shown as their visible pictures, bytes that are no
-// UTF-8 shown as the replacement character. Nothing from a log can then
+// control characters shown as their visible pictures, invisible format
+// characters (bidirectional controls, zero-width spaces) as their codes,
+// bytes that are no UTF-8 shown as the replacement character. Nothing from a log can then
 // become markup, and nothing in it is hidden from the reader.
 #pragma once
 

@@ -1,8 +1,10 @@
 #include "tools/zynctl/log_replay.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "tools/zynctl/register_catalog.h"
+#include "tools/zynctl/call_shapes.h"
+#include "tools/zynctl/long_field.h"
 #include "vantrel/log/log_texts.h"
 
 namespace zynctl {
@@ -21,6 +23,7 @@ using vantrel::kWriteBitsCount;
 using vantrel::kWriteBitsValue;
 
 constexpr std::size_t kUnrecognisedKept = 5;
+constexpr std::string_view kOriginEnd = "::";
 
 // A cursor over one line that takes literal pieces and decimal numbers.
 class LineCursor {
@@ -58,28 +61,21 @@ std::optional<std::uint32_t> linkStatus(std::string_view line, std::string_view 
     return std::nullopt;
 }
 
-std::optional<LoggedWrite> writeLine(std::string_view line, std::size_t lineNumber) {
-    LineCursor cursor(line);
-    std::int32_t address = 0;
-    std::int32_t width = 0;
-    std::uint32_t value = 0;
-    if (cursor.literal(kWriteBitsAddress) && cursor.number(address) && cursor.literal(kWriteBitsCount) &&
-        cursor.number(width) && cursor.literal(kWriteBitsValue) && cursor.number(value) &&
-        cursor.atEnd()) {
-        return LoggedWrite{static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(width),
-                           value, lineNumber};
-    }
-    return std::nullopt;
-}
+struct Transfer {
+    std::uint32_t address;
+    std::uint32_t width;
+    std::uint32_t value;
+};
 
-std::optional<LoggedRead> readLine(std::string_view line) {
+std::optional<Transfer> transferLine(std::string_view line, std::string_view address, std::string_view count,
+                                     std::string_view value) {
     LineCursor cursor(line);
-    std::int32_t address = 0;
+    std::int32_t at = 0;
     std::int32_t width = 0;
-    std::uint32_t value = 0;
-    if (cursor.literal(kReadAddress) && cursor.number(address) && cursor.literal(kReadCount) &&
-        cursor.number(width) && cursor.literal(kReadValue) && cursor.number(value) && cursor.atEnd()) {
-        return LoggedRead{static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(width), value};
+    std::uint32_t logged = 0;
+    if (cursor.literal(address) && cursor.number(at) && cursor.literal(count) && cursor.number(width) &&
+        cursor.literal(value) && cursor.number(logged) && cursor.atEnd()) {
+        return Transfer{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(width), logged};
     }
     return std::nullopt;
 }
@@ -93,12 +89,7 @@ bool wideSummaryLine(std::string_view line) {
            line.find("MSB: ", at) != std::string_view::npos;
 }
 
-struct ErrorLine {
-    std::string stamp;  // "dd-mm-yyyy, hh:mm:ss", or empty when the library had no local time
-    std::string text;   // "origin::text"
-};
-
-std::optional<ErrorLine> errorLine(std::string_view line) {
+std::optional<LoggedError> errorLine(std::string_view line, std::size_t leftOut, std::size_t lineNumber) {
     const std::size_t at = line.find(kErrorMarker);
     if (at == std::string_view::npos) {
         return std::nullopt;
@@ -107,40 +98,118 @@ std::optional<ErrorLine> errorLine(std::string_view line) {
     if (!stamp.empty() && stamp.back() == ' ') {
         stamp.remove_suffix(1);  // the blank the stamp ends in
     }
-    return ErrorLine{std::string(stamp), std::string(line.substr(at + kErrorMarker.size()))};
+    const std::string_view rest = line.substr(at + kErrorMarker.size());
+    const std::size_t end = rest.find(kOriginEnd);
+    const std::string_view origin = end == std::string_view::npos ? rest : rest.substr(0, end);
+    const std::string_view text = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    // What the reader left out belongs to the last field of the line.
+    return LoggedError{cutField(stamp), cutField(origin, end == std::string_view::npos ? leftOut : 0),
+                       cutField(text, end == std::string_view::npos ? 0 : leftOut), lineNumber};
 }
 
-class CallSplitter {
-public:
-    explicit CallSplitter(ParsedLog& log) : log_(log) {}
+}  // namespace
 
-    void entering(std::size_t line) { begin(line).entered = true; }
+// Splits the lines into calls. A close that may be the first line of the
+// next call (see log_replay.h) is given to the call before it at first and
+// moved when the lines after it show a restart of the CAN machine.
+class LogParser::Splitter {
+public:
+    explicit Splitter(ParsedLog& log) : log_(log) {}
+
+    void entering(std::size_t line) {
+        settlePending();
+        begin(line).entered = true;
+    }
 
     void connect(std::size_t line, std::uint32_t status) {
         LoggedCall* call = current();
-        // The connect line of a trigger method follows its entry line; the
-        // restart of the CAN machine closes the link before it opens it.
-        const bool restartsAfterClose = call != nullptr && !call->entered && call->disconnectStatus;
-        if (call == nullptr || call->connectStatus || !call->writes.empty() || !call->reads.empty() ||
-            (call->disconnectStatus && !restartsAfterClose)) {
+        const bool restartAwaitsConnect = call != nullptr && call->beganWithClose && !call->connectStatus;
+        const bool triggerAwaitsConnect =
+            call != nullptr && call->entered && !call->connectStatus && call->errors.empty();
+        if (!restartAwaitsConnect && !triggerAwaitsConnect) {
             call = &begin(line);
         }
         call->connectStatus = status;
         call->linkStatuses.push_back({true, status, line});
-        open_ = true;
+        call->lastLine = line;
+        open_ = status == 0;
+        if (pending_ && status != 0) {
+            // A failed connect after the close: a call that connects first,
+            // or a restart whose close that was. The log cannot tell which.
+            log_.calls[pending_->call].closeUndecided = true;
+            call->mayHaveBegunWithClose = true;
+            pending_.reset();
+        }
     }
 
-    // A close ends the call that opened the link; one without an open link
-    // before it (the restart's first step) begins a call.
     void disconnect(std::size_t line, std::uint32_t status) {
         LoggedCall* call = current();
-        if (call == nullptr || (!open_ && call->disconnectStatus)) {
+        const LinkStatus close{false, status, line};
+        if (pending_ && call != nullptr && restartBodyBeforeClose(*call)) {
+            moveCloseToRestart(*call);
+            pending_.reset();
+        } else {
+            settlePending();
+        }
+        if (call == nullptr || !open_) {
+            // Nothing open: the restart's first step.
             call = &begin(line);
             call->beganWithClose = true;
+        } else if (const CloseOwner owner = closeOwner(*call); owner == CloseOwner::nextCall) {
+            call = &begin(line);
+            call->beganWithClose = true;
+        } else if (owner == CloseOwner::either) {
+            pending_ = Pending{log_.calls.size() - 1, close};
         }
         call->disconnectStatus = status;
-        call->linkStatuses.push_back({false, status, line});
+        call->linkStatuses.push_back(close);
+        call->lastLine = line;
         open_ = false;
+    }
+
+    void write(const LoggedWrite& write) {
+        LoggedCall& call = inCall(write.line);
+        if (pending_ && !restartBodySoFar(call, write)) {
+            settlePending();
+        }
+        call.writes.push_back(write);
+        call.lastLine = write.line;
+    }
+
+    void read(const LoggedRead& read) {
+        settlePending();
+        LoggedCall& call = inCall(read.line);
+        call.reads.push_back(read);
+        call.lastLine = read.line;
+    }
+
+    void error(LoggedError error) {
+        settlePending();
+        LoggedCall* call = current();
+        if (call == nullptr || !errorBelongsTo(*call, error.origin)) {
+            call = &begin(error.line);
+        }
+        call->lastLine = error.line;
+        call->errors.push_back(std::move(error));
+    }
+
+    void finish() { settlePending(); }
+
+private:
+    struct Pending {
+        std::size_t call;  // index of the call the close was given to
+        LinkStatus close;
+    };
+
+    LoggedCall* current() { return log_.calls.empty() ? nullptr : &log_.calls.back(); }
+
+    LoggedCall& begin(std::size_t line) {
+        open_ = false;
+        LoggedCall& call = log_.calls.emplace_back();
+        call.number = log_.calls.size();
+        call.firstLine = line;
+        call.lastLine = line;
+        return call;
     }
 
     LoggedCall& inCall(std::size_t line) {
@@ -148,21 +217,120 @@ public:
         return call != nullptr ? *call : begin(line);
     }
 
-private:
-    LoggedCall* current() { return log_.calls.empty() ? nullptr : &log_.calls.back(); }
-    LoggedCall& begin(std::size_t line) {
-        open_ = false;
-        LoggedCall& call = log_.calls.emplace_back();
-        call.number = log_.calls.size();
-        call.firstLine = line;
-        return call;
+    // The call after the pending close, so far the connect of a restart and
+    // a start of its writes, about to get this write.
+    bool restartBodySoFar(const LoggedCall& call, const LoggedWrite& next) const {
+        const std::size_t done = call.writes.size();
+        return isAfterPending(call) && call.connectStatus == 0u && done < kCanRestartWrites.size() &&
+               sameWrite(next, kCanRestartWrites[done]);
     }
+
+    // The call after the pending close holds a restart's connect and writes,
+    // and now closes: the pending close was the restart's first line.
+    bool restartBodyBeforeClose(const LoggedCall& call) const {
+        return isAfterPending(call) && call.connectStatus == 0u && !call.writes.empty() &&
+               writesAre(call, kCanRestartWrites, call.writes.size());
+    }
+
+    bool isAfterPending(const LoggedCall& call) const {
+        return pending_ && call.number == pending_->call + 2 && !call.entered && !call.beganWithClose;
+    }
+
+    void moveCloseToRestart(LoggedCall& restart) {
+        LoggedCall& before = log_.calls[pending_->call];
+        before.linkStatuses.pop_back();
+        before.disconnectStatus.reset();
+        before.lastLine = lastLineOf(before);
+        restart.beganWithClose = true;
+        restart.firstLine = pending_->close.line;
+        restart.linkStatuses.push_back(pending_->close);
+        std::rotate(restart.linkStatuses.begin(), restart.linkStatuses.end() - 1, restart.linkStatuses.end());
+    }
+
+    static std::size_t lastLineOf(const LoggedCall& call) {
+        std::size_t last = call.firstLine;
+        for (const LinkStatus& link : call.linkStatuses) {
+            last = std::max(last, link.line);
+        }
+        for (const LoggedWrite& write : call.writes) {
+            last = std::max(last, write.line);
+        }
+        for (const LoggedRead& read : call.reads) {
+            last = std::max(last, read.line);
+        }
+        for (const LoggedError& error : call.errors) {
+            last = std::max(last, error.line);
+        }
+        return last;
+    }
+
+    void settlePending() { pending_.reset(); }
 
     ParsedLog& log_;
     bool open_ = false;  // the current call opened the link and has not closed it
+    std::optional<Pending> pending_;
 };
 
-}  // namespace
+LogParser::LogParser() : splitter_(std::make_unique<Splitter>(log_)) {}
+LogParser::~LogParser() = default;
+
+void LogParser::line(std::string_view text, std::size_t leftOut) {
+    const std::size_t lineNumber = ++log_.lines;
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+    }
+    bool recognised = leftOut == 0;
+    if (!recognised) {
+        // Only an error line's text can run that long.
+        if (auto error = errorLine(text, leftOut, lineNumber)) {
+            splitter_->error(std::move(*error));
+            recognised = true;
+        }
+    } else if (text == kEnteringText) {
+        splitter_->entering(lineNumber);
+    } else if (const auto status = linkStatus(text, kConnectText)) {
+        splitter_->connect(lineNumber, *status);
+    } else if (const auto closed = linkStatus(text, kDisconnectText)) {
+        splitter_->disconnect(lineNumber, *closed);
+    } else if (const auto write = transferLine(text, kWriteBitsAddress, kWriteBitsCount, kWriteBitsValue)) {
+        splitter_->write({write->address, write->width, write->value, lineNumber});
+    } else if (const auto read = transferLine(text, kReadAddress, kReadCount, kReadValue)) {
+        splitter_->read({read->address, read->width, read->value, lineNumber});
+    } else if (auto error = errorLine(text, 0, lineNumber)) {
+        splitter_->error(std::move(*error));
+    } else if (!wideSummaryLine(text) && !text.empty()) {
+        recognised = false;
+    }
+    if (!recognised) {
+        ++log_.unrecognisedCount;
+        if (log_.unrecognisedLines.size() < kUnrecognisedKept) {
+            log_.unrecognisedLines.push_back(lineNumber);
+        }
+    } else if (!text.empty()) {
+        ++log_.recognisedLines;
+    }
+}
+
+void LogParser::cutLine() {
+    ++log_.lines;
+    log_.endsMidLine = true;
+}
+
+ParsedLog LogParser::finish() {
+    splitter_->finish();
+    std::size_t query = 0;
+    std::size_t possibleQuery = 0;
+    for (LoggedCall& call : log_.calls) {
+        call.queryBefore = query;
+        call.possibleQueryBefore = possibleQuery;
+        if (clockingQuery(call)) {
+            query = call.number;
+        } else if (possibleClockingQuery(call)) {
+            possibleQuery = call.number;
+        }
+    }
+    return std::move(log_);
+}
 
 RegisterImage LoggedCall::image() const {
     RegisterImage image;
@@ -173,56 +341,17 @@ RegisterImage LoggedCall::image() const {
 }
 
 ParsedLog parseLog(std::string_view text) {
-    ParsedLog log;
-    CallSplitter calls(log);
-    std::size_t lineNumber = 0;
+    LogParser parser;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line;
+        const std::size_t end = text.find('\n');
         if (end == std::string_view::npos) {
-            log.endsMidLine = true;
-            line = text;
-            text = {};
-        } else {
-            line = text.substr(0, end);
-            text.remove_prefix(end + 1);
+            parser.cutLine();  // a line cut short proves nothing; it is reported, not replayed
+            break;
         }
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (log.endsMidLine) {
-            break;  // a line cut short proves nothing; it is reported, not replayed
-        }
-        bool recognised = true;
-        if (line == kEnteringText) {
-            calls.entering(lineNumber);
-        } else if (const auto status = linkStatus(line, kConnectText)) {
-            calls.connect(lineNumber, *status);
-        } else if (const auto closed = linkStatus(line, kDisconnectText)) {
-            calls.disconnect(lineNumber, *closed);
-        } else if (const auto write = writeLine(line, lineNumber)) {
-            calls.inCall(lineNumber).writes.push_back(*write);
-        } else if (const auto read = readLine(line)) {
-            calls.inCall(lineNumber).reads.push_back(*read);
-        } else if (const auto error = errorLine(line)) {
-            LoggedCall& call = calls.inCall(lineNumber);
-            call.errors.push_back(error->text);
-            call.errorStamps.push_back(error->stamp);
-        } else if (wideSummaryLine(line) || line.empty()) {
-        } else {
-            recognised = false;
-            ++log.unrecognisedCount;
-            if (log.unrecognisedLines.size() < kUnrecognisedKept) {
-                log.unrecognisedLines.push_back(lineNumber);
-            }
-        }
-        if (recognised && !line.empty()) {
-            ++log.recognisedLines;
-        }
+        parser.line(text.substr(0, end));
+        text.remove_prefix(end + 1);
     }
-    log.lines = lineNumber;
-    return log;
+    return parser.finish();
 }
 
 CallChoice chooseCall(const ParsedLog& log, std::optional<std::size_t> number) {

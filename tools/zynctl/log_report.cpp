@@ -2,50 +2,14 @@
 
 #include <map>
 
-#include "tools/zynctl/call_summary.h"
+#include "tools/zynctl/decode_support.h"
 #include "tools/zynctl/explanation.h"
-#include "tools/zynctl/log_replay.h"
+#include "tools/zynctl/register_catalog.h"
 
 namespace zynctl {
 namespace {
 
-constexpr std::size_t kNoPicture = static_cast<std::size_t>(-1);
-
-struct Outcome {
-    std::string words;
-    bool failed;
-};
-
-// What the log shows of the call's end. A trigger method closes the link
-// when it succeeds and leaves it open when a write or the program failed; a
-// device command (connect) may leave it open by design.
-Outcome outcomeOf(const LoggedCall& call, bool lastCall, bool logCut) {
-    if (!call.errors.empty()) {
-        return {"failed: the method logged an error", true};
-    }
-    if (!call.connectStatus) {
-        if (call.disconnectStatus && *call.disconnectStatus != 0) {
-            return {"failed: the link did not close", true};
-        }
-        return {call.disconnectStatus ? "closed the link" : "no link opened in the log", false};
-    }
-    if (*call.connectStatus != 0) {
-        return {"failed: the link did not open", true};
-    }
-    if (!call.disconnectStatus) {
-        if (lastCall && logCut) {
-            return {"unknown: the log ends within the call", false};
-        }
-        if (call.entered) {
-            return {"failed: the link was left open (a write or the program failed)", true};
-        }
-        return {"opened the link and left it open", false};
-    }
-    if (*call.disconnectStatus != 0) {
-        return {"failed: the link did not close", true};
-    }
-    return {"succeeded: the link opened and closed", false};
-}
+constexpr std::size_t kNoProgram = static_cast<std::size_t>(-1);
 
 std::string statusesOf(const LoggedCall& call) {
     std::string text;
@@ -53,10 +17,19 @@ std::string statusesOf(const LoggedCall& call) {
     for (const LinkStatus& link : call.linkStatuses) {
         add((link.connect ? "zynConnect " : "zynDisconnect ") + std::to_string(link.status));
     }
-    for (const std::string& error : call.errors) {
-        add("ERROR " + error);
+    for (const LoggedError& error : call.errors) {
+        add("ERROR " + error.whole());
     }
     return text;
+}
+
+std::vector<std::string> readsOf(const LoggedCall& call) {
+    std::vector<std::string> reads;
+    for (const LoggedRead& read : call.reads) {
+        reads.push_back(describeAddress(read.address) + " = " + std::to_string(read.value) + " (" + hex(read.value) +
+                        ")");
+    }
+    return reads;
 }
 
 // The SVG element alone: dot puts an XML declaration, a document type and a
@@ -116,9 +89,8 @@ std::string unusable(const ParsedLog& log, const std::string& name) {
 
 }  // namespace
 
-ReportBuild buildLogReport(std::string_view text, const LogFileFacts& file, const SvgDrawer& draw) {
+ReportBuild buildLogReport(const ParsedLog& log, const LogFileFacts& file, const SvgDrawer& draw) {
     ReportBuild build;
-    const ParsedLog log = parseLog(text);
     build.error = unusable(log, file.name);
     if (!build.error.empty()) {
         return build;
@@ -127,46 +99,65 @@ ReportBuild buildLogReport(std::string_view text, const LogFileFacts& file, cons
     report.file = file;
     report.lines = log.lines;
     report.logNotes = notesOnTheFile(log);
-    std::map<std::string, std::size_t> pictureOfDot;
+    std::vector<CallSummary> summaries;
+    summaries.reserve(log.calls.size());
+    std::map<std::string, std::size_t> programOfDot;
     for (const LoggedCall& call : log.calls) {
-        const Json explanation = explainLogCall(log, call, file.name);
+        CallSummary summary = summarizeCall(log, call);
         ReportedCall row;
         row.number = call.number;
         row.firstLine = call.firstLine;
-        const Json& program = explanation["source"]["program"];
-        row.program = program.is_string() ? program.get<std::string>() : "";
-        row.method = summarizeCall(call).method;
-        const Outcome outcome = outcomeOf(call, &call == &log.calls.back(), log.endsMidLine);
-        row.outcome = outcome.words;
-        row.failed = outcome.failed;
+        row.lastLine = call.lastLine;
+        row.method = summary.method;
+        row.result = summary.result;
+        row.verdict = summary.verdict;
+        row.did = summary.did;
+        row.unknown = summary.unknown;
         row.statuses = statusesOf(call);
         row.writes = call.writes.size();
-        row.reads = call.reads.size();
-        for (const std::string& stamp : call.errorStamps) {
-            if (!stamp.empty()) {
-                report.errorStamps.push_back(stamp);
+        row.reads = readsOf(call);
+        for (const LoggedError& error : call.errors) {
+            if (!error.stamp.empty()) {
+                report.errorStamps.push_back(error.stamp);
             }
         }
-        std::size_t picture = kNoPicture;
-        if (!explanation["can"].is_null() || !explanation["lin"].is_null()) {
+        std::size_t program = kNoProgram;
+        // A CAN program that ended in its bus setup wrote no program to show.
+        const bool wroteProgram = !summary.program.empty() && summary.program != "CAN";
+        if (wroteProgram) {
+            row.program = summary.program;
+            const Json explanation = explainLogCall(log, call, file.name, LogCallOptions{false});
             row.explanation = renderText(explanation);
-            row.dot = renderDot(explanation);
-            const auto [known, added] = pictureOfDot.try_emplace(row.dot, report.pictures.size());
+            const std::string dot = renderDot(explanation);
+            const auto [known, added] = programOfDot.try_emplace(dot, report.programs.size());
             if (added) {
-                const SvgDrawing drawing = draw(row.dot);
-                ProgramPicture drawn{call.number, inlineSvg(drawing.svg, report.pictures.size()),
-                                     drawing.failure};
-                if (drawn.svg.empty() && drawn.failure.empty()) {
-                    drawn.failure = "Graphviz's dot gave no SVG picture";
-                }
-                report.pictures.push_back(std::move(drawn));
+                report.programs.push_back(ProgramGroup{summary.program, {}, 0, 0, 0, {}, {}});
             }
-            picture = known->second;
+            program = known->second;
+            ProgramGroup& group = report.programs[program];
+            group.calls.push_back(call.number);
+            group.failed += summary.verdict == Verdict::failed ? 1u : 0u;
+            group.undecided += summary.verdict == Verdict::undecided ? 1u : 0u;
+            if (group.drawnBy == 0 && summary.verdict == Verdict::succeeded) {
+                group.drawnBy = call.number;
+                const SvgDrawing drawing = draw(dot);
+                group.svg = inlineSvg(drawing.svg, program);
+                group.failure = drawing.failure;
+                if (group.svg.empty() && group.failure.empty()) {
+                    group.failure = "Graphviz's dot gave no SVG picture";
+                }
+            }
         }
-        report.pictureOfCall.push_back(picture);
+        report.programOfCall.push_back(program);
         report.calls.push_back(std::move(row));
+        summaries.push_back(std::move(summary));
     }
+    report.verdict = judgeLog(log, summaries);
     return build;
+}
+
+ReportBuild buildLogReport(std::string_view text, const LogFileFacts& file, const SvgDrawer& draw) {
+    return buildLogReport(parseLog(text), file, draw);
 }
 
 }  // namespace zynctl

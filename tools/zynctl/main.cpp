@@ -156,7 +156,8 @@ Command addExplain(CLI::App& app, const Checks& checks, zynctl::ExplainOptions& 
 Command addCalls(CLI::App& app, const Checks& checks, std::string& logFile) {
     auto* calls = app.add_subcommand(
         "calls", "List the native-method calls a Vantrel.log records, one a line: its number for "
-                 "'explain --call N', its first line, the method, its result, the trigger program it wrote");
+                 "'explain --call N', its first line, the method, its result (or that the log cannot tell it), "
+                 "the trigger program it wrote; then a verdict line: how many failed, and the link");
     calls->add_option("--log", logFile, "The Vantrel.log")->type_name("FILE")->required()->check(checks.fileName);
     return {calls, [&logFile] { return zynctl::listCalls(logFile, std::cout, std::cerr); }};
 }
@@ -164,13 +165,18 @@ Command addCalls(CLI::App& app, const Checks& checks, std::string& logFile) {
 Command addReport(CLI::App& app, const Checks& checks, zynctl::ReportOptions& options) {
     auto* report = app.add_subcommand(
         "report",
-        "Turn a Vantrel.log into one self-contained HTML page: every call with its result and driver "
-        "statuses, and each trigger program explained and drawn (by Graphviz, when installed)");
+        "Turn a Vantrel.log into one self-contained HTML page: a verdict first (the failed calls and those "
+        "the log cannot decide, the link over the session, what each driver status means, the state at the "
+        "end of the log), then every call with its result and driver statuses, and each trigger program "
+        "explained, and drawn (by Graphviz, when installed) when its call succeeded");
     report->add_option("--log", options.logFile, "The log to read")
         ->type_name("FILE")
         ->required()
         ->check(checks.fileName);
-    report->add_option("-o,--output", options.pageFile, "The page to write (replaced only when complete)")
+    report
+        ->add_option("-o,--output", options.pageFile,
+                     "The page to write: a new file, or a regular file of yours, replaced only when the page is "
+                     "complete (anything else at the path is refused)")
         ->type_name("PAGE.html")
         ->required()
         ->check(checks.fileName);

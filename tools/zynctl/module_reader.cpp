@@ -101,8 +101,11 @@ std::string noModuleMessage() {
                            "user may not use it (see the udev rule in README)";
     }
     if (simulated) {
+        // The stand-in cannot tell zynctl why: it may be down, or it refused
+        // the link (a stale secret, another greeting version), or a peer
+        // that is no zynsim could not prove it holds the secret.
         return std::string("no ZYN module: the simulated module at ") + simulator +
-               " (ZYN_SIMULATOR) did not answer";
+               " (ZYN_SIMULATOR) did not answer or did not let the link in; ZYN_DEBUG=1 says why";
     }
     return "no ZYN module on the USB link (libftdi1 found no FTDI device that opened; "
            "set ZYN_SIMULATOR to a zynsim socket for the simulated module)";

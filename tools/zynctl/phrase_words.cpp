@@ -40,6 +40,9 @@ std::string bytes(const Json& list) {
     return text + "]";
 }
 
+// An identifier as a bus analyser shows it, and as the Java side passes it.
+std::string hexAndDecimal(std::uint64_t value) { return hex(value) + " (" + std::to_string(value) + ")"; }
+
 // Operators 1 (equal) and 7 (within a range) are shown by the comparison
 // itself; the others keep their code, whose comparison only the module defines.
 std::string operatorSuffix(const Json& condition) {
@@ -69,8 +72,8 @@ std::string conditionWord(const Json& condition) {
         return condition["frameType"];
     }
     if (type == "identifier") {
-        const std::string lower = hex(condition["lower"].get<std::uint64_t>());
-        const std::string upper = hex(condition["upper"].get<std::uint64_t>());
+        const std::string lower = hexAndDecimal(condition["lower"].get<std::uint64_t>());
+        const std::string upper = hexAndDecimal(condition["upper"].get<std::uint64_t>());
         const std::string width = condition.contains("format") && condition["format"] == "extended"
                                       ? " (29-bit)"
                                       : "";

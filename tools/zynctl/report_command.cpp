@@ -1,6 +1,7 @@
 #include "tools/zynctl/report_command.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "tools/zynctl/html_page.h"
+#include "tools/zynctl/log_file.h"
 #include "tools/zynctl/log_report.h"
 
 namespace zynctl {
@@ -28,6 +29,37 @@ std::string utcTime(std::time_t seconds) {
         return "unknown";
     }
     return text;
+}
+
+// What may be at the page's path: nothing, or a regular file of the user's
+// that the page replaces; never the log itself.
+struct PageTarget {
+    bool exists = false;
+    std::string refusal;  // not empty: the page must not go there, and why
+};
+
+PageTarget examineTarget(const std::string& page, const ReadLog& log) {
+    PageTarget target;
+    struct stat facts {};
+    if (::lstat(page.c_str(), &facts) != 0) {
+        if (errno != ENOENT) {
+            target.refusal = "cannot write " + page + ": " + std::strerror(errno);
+        }
+        return target;
+    }
+    target.exists = true;
+    if (facts.st_dev == log.device && facts.st_ino == log.inode) {
+        target.refusal = "the page " + page + " would replace the log itself; name another file";
+    } else if (S_ISLNK(facts.st_mode)) {
+        target.refusal = "the page " + page + " is a symbolic link, which the page would replace; name the file itself";
+    } else if (!S_ISREG(facts.st_mode)) {
+        target.refusal = "the page " + page + " is " + fileKind(facts.st_mode) +
+                         ": the page goes only to a new file or to a regular file of yours";
+    } else if (facts.st_uid != ::geteuid()) {
+        target.refusal = "the page " + page + " belongs to another user (uid " + std::to_string(facts.st_uid) +
+                         "): it is not replaced";
+    }
+    return target;
 }
 
 // A temporary file beside the page, removed unless it became the page.
@@ -56,8 +88,9 @@ public:
 
     bool opened() const { return fd_ >= 0; }
 
-    // Writes the text and gives the file the page's name; an error text or empty.
-    std::string complete(const std::string& text) {
+    // Writes the text and gives the file the page's name, where the name is
+    // free or held by a regular file of the user's; an error text or empty.
+    std::string complete(const std::string& text, const ReadLog& log) {
         std::size_t written = 0;
         while (written < text.size()) {
             const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
@@ -74,14 +107,41 @@ public:
         if (closed != 0) {
             return "cannot write " + page_ + ": " + std::strerror(errno);
         }
-        if (::rename(path_.c_str(), page_.c_str()) != 0) {
-            return "cannot write " + page_ + ": " + std::strerror(errno);
+        // Looked at again right before the rename: something may have taken
+        // the name while the page was made.
+        constexpr int kLooks = 3;
+        for (int look = 0; look < kLooks; ++look) {
+            const PageTarget target = examineTarget(page_, log);
+            if (!target.refusal.empty()) {
+                return target.refusal;
+            }
+            const int renamed = target.exists ? ::rename(path_.c_str(), page_.c_str()) : renameIfAbsent();
+            if (renamed == 0) {
+                path_.clear();
+                return {};
+            }
+            if (errno != EEXIST) {
+                break;
+            }
         }
-        path_.clear();
-        return {};
+        return "cannot write " + page_ + ": " + std::strerror(errno);
     }
 
 private:
+    // A new page takes a free name only while it is free.
+    int renameIfAbsent() const {
+        const int renamed = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, page_.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot rename so: a hard link replaces nothing either.
+            if (::link(path_.c_str(), page_.c_str()) != 0) {
+                return -1;
+            }
+            ::unlink(path_.c_str());
+            return 0;
+        }
+        return renamed;
+    }
+
     std::string page_;
     std::string path_;
     int fd_ = -1;
@@ -90,59 +150,46 @@ private:
 }  // namespace
 
 int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-    struct stat facts {};
-    if (::stat(options.logFile.c_str(), &facts) != 0) {
-        err << "zynctl: cannot open the log " << options.logFile << ": " << std::strerror(errno) << '\n';
+    ReadLog log = readLog(options.logFile);
+    if (!log.failure.empty()) {
+        err << "zynctl: " << log.failure << '\n';
         return kFailed;
     }
-    if (!S_ISREG(facts.st_mode)) {
-        err << "zynctl: the log " << options.logFile << " is not a regular file\n";
+    // The page must never take the place of the log it is made of, nor of
+    // anything that is no regular file of the user's.
+    const PageTarget target = examineTarget(options.pageFile, log);
+    if (!target.refusal.empty()) {
+        err << "zynctl: " << target.refusal << '\n';
         return kFailed;
     }
-    // The page must never take the place of the log it is made of.
-    struct stat pageFacts {};
-    if (::stat(options.pageFile.c_str(), &pageFacts) == 0 && pageFacts.st_dev == facts.st_dev &&
-        pageFacts.st_ino == facts.st_ino) {
-        err << "zynctl: the page " << options.pageFile << " would replace the log itself; name another file\n";
-        return kFailed;
-    }
-    std::ifstream file(options.logFile, std::ios::binary);
-    if (!file) {
-        err << "zynctl: cannot open the log " << options.logFile << '\n';
-        return kFailed;
-    }
-    // Read straight into one string: a large log is not held twice.
-    std::string text(static_cast<std::size_t>(facts.st_size), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    const LogFileFacts logFacts{options.logFile, static_cast<std::uintmax_t>(facts.st_size),
-                                utcTime(facts.st_mtim.tv_sec)};
-    const ReportBuild build = buildLogReport(text, logFacts, drawSvg);
+    const LogFileFacts logFacts{options.logFile, log.size, utcTime(static_cast<std::time_t>(log.modified))};
+    const ReportBuild build = buildLogReport(log.log, logFacts, drawSvg);
     if (!build.error.empty()) {
         err << "zynctl: " << build.error << "; no page written\n";
         return kFailed;
     }
+    log.log = ParsedLog{};  // the report holds what the page needs: the page is made without the lines
+
     PendingPage page(options.pageFile);
     if (!page.opened()) {
         err << "zynctl: cannot write " << options.pageFile << ": " << std::strerror(errno) << '\n';
         return kFailed;
     }
     const std::string html = renderReportPage(build.report);
-    const std::string failure = page.complete(html);
+    const std::string failure = page.complete(html, log);
     if (!failure.empty()) {
         err << "zynctl: " << failure << '\n';
         return kFailed;
     }
     std::size_t drawn = 0;
-    for (const ProgramPicture& picture : build.report.pictures) {
-        drawn += picture.svg.empty() ? 0u : 1u;
+    for (const ProgramGroup& program : build.report.programs) {
+        drawn += program.svg.empty() ? 0u : 1u;
     }
-    out << "wrote " << options.pageFile << " (" << html.size() << " bytes: "
-        << build.report.calls.size() << " calls, " << build.report.pictures.size() << " programs, "
-        << drawn << " drawn)\n";
-    for (const ProgramPicture& picture : build.report.pictures) {
-        if (!picture.failure.empty()) {
-            err << "zynctl: " << picture.failure << "; the page keeps the text\n";
+    out << "wrote " << options.pageFile << " (" << html.size() << " bytes: " << build.report.calls.size()
+        << " calls, " << build.report.programs.size() << " programs, " << drawn << " drawn)\n";
+    for (const ProgramGroup& program : build.report.programs) {
+        if (!program.failure.empty()) {
+            err << "zynctl: " << program.failure << "; the page keeps the text\n";
             break;
         }
     }

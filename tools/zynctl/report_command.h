@@ -12,7 +12,10 @@ struct ReportOptions {
 };
 
 // Writes the whole page or nothing: it goes to a temporary file beside
-// pageFile that takes its name only when complete.
+// pageFile that takes its name only when complete, and only where the name
+// is free or held by a regular file of the user's (never a FIFO, a device, a
+// socket, a directory, a symbolic link or the log itself). The log is read
+// as zynctl's reader reads every log (log_file.h).
 int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace zynctl

@@ -1,6 +1,7 @@
 // The explanation in words, one line per phrase of each state.
 #include <sstream>
 
+#include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/explanation.h"
 #include "tools/zynctl/phrase_words.h"
 
@@ -91,6 +92,8 @@ void canSide(std::ostream& out, const Json& can) {
     const Json& clocking = bus["clocking"];
     if (clocking.is_null()) {
         out << "  clocking: not known\n";
+    } else if (clocking.contains("words")) {
+        out << "  clocking: " << clocking["words"].get<std::string>() << '\n';
     } else {
         out << "  clocking: " << clocking["actualBitRate"].dump() << " bit/s (requested "
             << clocking["requestedBitRate"].dump() << "), " << clocking["quantaPerBit"].dump()
@@ -140,8 +143,10 @@ std::string renderText(const Json& explanation) {
     const Json& source = explanation["source"];
     out << heading(source) << '\n';
     if (source["kind"] == "log") {
-        out << "the call: " << source["method"].get<std::string>() << " (returned "
-            << source["result"].get<std::string>() << "): " << source["did"].get<std::string>() << '\n';
+        const std::string result = source["result"].get<std::string>();
+        out << "the call: " << source["method"].get<std::string>()
+            << (result == kCannotTell ? " (result: " : " (returned ") << result << "): "
+            << source["did"].get<std::string>() << '\n';
     }
     for (const Json& note : explanation["notes"]) {
         out << "note: " << note.get<std::string>() << '\n';

@@ -9,6 +9,7 @@
 #include "vantrel/native/module_controller.h"
 #include "vantrel/native/module_session.h"
 #include "module_map/fields.h"
+#include "module_map/run_control.h"
 #include "vantrel/registers/field_write.h"
 #include "vantrel/registers/register_names.h"
 #include "zynlink/zynlink.h"
@@ -17,8 +18,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::int32_t kFsmStop = 0;
-constexpr std::int32_t kFsmStart = 1;
+constexpr auto kFsmStop = static_cast<std::int32_t>(module_map::run_control::kMachineStop);
+constexpr auto kFsmStart = static_cast<std::int32_t>(module_map::run_control::kMachineStart);
 // Every run-control and read-out register is the one of instance 0.
 constexpr std::int32_t kInstance = 0;
 // The result of a read-out that could not be made.
@@ -28,14 +29,6 @@ constexpr std::int64_t kNoTimerCounter = 0;
 constexpr std::int32_t kBypassNone = 0;
 constexpr int kHighWordShift = 32;
 
-// Restarting the LIN trigger state machine: 2-bit fields written by address,
-// in this order.
-constexpr std::array kLinFsmRestart{
-    FieldWrite{module_map::field::LinFsmControl, kFsmStop},
-    FieldWrite{reg::TriggerOutInitialValue, 1},
-    FieldWrite{module_map::field::LinFsmRestartClear, 0},
-    FieldWrite{module_map::field::LinFsmControl, kFsmStart},
-};
 
 enum class ReadWidth { word, timer48 };
 
@@ -128,8 +121,8 @@ bool ModuleController::restartLinFsm() {
 // Failed writes show only in errorCode; the result is the close's.
 bool ModuleController::restartLinFsm(ModuleSession& callersSession) {
     std::uint32_t detail = 0;
-    for (const FieldWrite& write : kLinFsmRestart) {
-        writeField(*this, write.field, write.value, detail);
+    for (const module_map::FieldValue& write : module_map::run_control::kLinRestart) {
+        writeField(*this, write.field, static_cast<std::int32_t>(write.value), detail);
     }
     return callersSession.close() == ZYN_OK;
 }

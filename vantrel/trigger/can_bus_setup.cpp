@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "module_map/bus_timing.h"
 #include "vantrel/native/error_code.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/registers/register_names.h"
@@ -48,23 +49,6 @@ constexpr std::array<module_map::Field, 26> kPhraseRegistersCleared{
 };
 constexpr std::int32_t kPhrasesCleared = kCanConditionCount;
 
-// "CanProtocolTimingSyncSeg" grows by one for every 25 quanta per bit.
-struct SyncSegmentBand {
-    std::int32_t maxQuanta;
-    std::int32_t syncSegment;
-};
-constexpr std::array<SyncSegmentBand, 9> kSyncSegmentBands{{
-    {37, 1},
-    {62, 2},
-    {87, 3},
-    {112, 4},
-    {137, 5},
-    {162, 6},
-    {187, 7},
-    {212, 8},
-    {237, 9},
-}};
-constexpr std::int32_t kWidestSyncSegment = 10;
 
 // Bus protocol 3 runs the transceiver from the vehicle battery.
 constexpr std::int32_t kBatteryBusProtocol = 3;
@@ -83,12 +67,7 @@ constexpr std::int32_t kErrorFramesOff = 0;
 }  // namespace
 
 std::int32_t ModuleController::syncSegmentFromQuanta(std::int32_t quanta) {
-    for (const SyncSegmentBand& band : kSyncSegmentBands) {
-        if (quanta <= band.maxQuanta) {
-            return band.syncSegment;
-        }
-    }
-    return kWidestSyncSegment;
+    return module_map::bus_timing::syncSegmentFromQuanta(quanta);
 }
 
 bool ModuleController::clearTriggerPhrases() {

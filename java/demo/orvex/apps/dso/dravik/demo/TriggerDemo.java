@@ -216,7 +216,7 @@ public final class TriggerDemo {
         report.expectEqual("CanProtocolTimingSyncSeg (40 quanta from step c)", SYNC_SEGMENT_AT_40_QUANTA,
                 held.get("CanProtocolTimingSyncSeg"));
         report.expectEqual("TriggerFsmControl (the CAN trigger machine runs)", 1, held.get("TriggerFsmControl"));
-        explanation.show("state 0 watches phrase 0: standard frame, identifier = 0x123"
+        explanation.show("state 0 watches phrase 0: standard frame, identifier = 0x123 (291)"
                 + " -> fire the trigger output, stay in state 0");
     }
 
@@ -310,7 +310,7 @@ public final class TriggerDemo {
             report.expectEqual("LIN timing " + (n + 1), LIN_TIMING[n], timing[n]);
         }
         report.expectEqual("LIN trigger machine run field", 1, linRun);
-        explanation.show("state 0 watches phrase 0: identifier in 0x10..0x20"
+        explanation.show("state 0 watches phrase 0: identifier in 0x10 (16)..0x20 (32)"
                 + " -> fire the trigger output and stop");
     }
 

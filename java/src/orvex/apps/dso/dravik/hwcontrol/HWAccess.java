@@ -15,7 +15,10 @@ package orvex.apps.dso.dravik.hwcontrol;
  * file {@code $HOME/OrvexApplications/DRAVIK/Temp/Vantrel.log} (on Windows
  * {@code C:\OrvexApplications\DRAVIK\Temp\Vantrel.log}), which is started anew
  * each time the library loads and written only when its directory exists (the
- * library never creates it). The module takes one call at a time: calls from
+ * library never creates it); on Linux also only when no one else could change
+ * it: not when that folder, or one above it up to the home folder, may be
+ * written by all, or the file belongs to another user. The module takes one
+ * call at a time: calls from
  * several threads are run one after the other, each waiting for the one before
  * (a clocking query holds the others for its 2 to 3 seconds). A call cannot be
  * interrupted: {@link Thread#interrupt()} does not end it.
@@ -39,7 +42,8 @@ package orvex.apps.dso.dravik.hwcontrol;
  * folder {@code -Dorvex.hwaccess.cache=DIR} names. On Linux a library there is
  * used only while it is the user's own file that no one else may write, in
  * folders no one else may write: one that was open to others is made again,
- * and a cache folder that others may write is refused;</li>
+ * and a cache folder that others may write is refused (one that only the
+ * user's own group, named after the user, may write is taken);</li>
  * <li>the libraries loaded by their full path, those the others depend on
  * first ({@code libusb-1.0.so.0}, {@code libftdi1.so.2}, {@code libftd2xx.so},
  * {@code libZynlink.so}, {@code libVantrel.so}; {@code Zynlink.dll} before

@@ -11,6 +11,7 @@ import java.nio.file.SimpleFileVisitor;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileAttribute;
+import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.Collection;
@@ -28,7 +29,8 @@ import java.util.concurrent.ThreadLocalRandom;
  * with a chmod and reused, since a descriptor opened meanwhile outlives the
  * chmod: such a folder, or one holding anything that is not ours, is moved
  * aside and made again, with new files. A cache root that others may write is
- * refused, since it cannot be made safe from inside.
+ * refused, since it cannot be made safe from inside; one that only the
+ * user's own group (named after the user) may write is taken.
  */
 final class PrivateCache {
     /** Thrown when the cache root cannot be used; the message says what to do. */
@@ -46,6 +48,7 @@ final class PrivateCache {
     static final long UNTRUSTED = -2;
 
     private static final int WRITABLE_BY_OTHERS = 0022;
+    private static final int WRITABLE_BY_GROUP = 0020;
     private static final int TYPE = 0170000;
     private static final int DIRECTORY = 0040000;
     private static final int REGULAR_FILE = 0100000;
@@ -113,11 +116,25 @@ final class PrivateCache {
             throw new Refused(real + " (" + rootSetting + ") belongs to user " + owner(status) + ", not to user "
                     + uid + ": " + advice);
         }
-        if ((mode(status) & WRITABLE_BY_OTHERS) != 0) {
+        if ((mode(status) & WRITABLE_BY_OTHERS) != 0 && !writableByTheUsersOwnGroupOnly(real, mode(status))) {
             throw new Refused(real + " (" + rootSetting + ") may be written by others (mode "
                     + Integer.toOctalString(mode(status) & 07777) + "), so what lies in it cannot be trusted: make"
                     + " it writable by you alone (chmod go-w " + real + "), or " + advice);
         }
+    }
+
+    /**
+     * Whether a folder that its group may write is written by the user alone
+     * all the same: where every user has a group of their own, named after
+     * them, and folders are made group-writable (a umask of 002), as on
+     * Ubuntu.
+     */
+    private static boolean writableByTheUsersOwnGroupOnly(Path folder, int mode) throws IOException {
+        if ((mode & WRITABLE_BY_OTHERS) != WRITABLE_BY_GROUP) {
+            return false;
+        }
+        String group = Files.readAttributes(folder, PosixFileAttributes.class).group().getName();
+        return group.equals(System.getProperty("user.name"));
     }
 
     /** DIR as a folder of the user's own that no one else may write, made or made again as needed. */

@@ -14,6 +14,8 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.GroupPrincipal;
+import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.security.MessageDigest;
 import java.util.ArrayList;
@@ -23,6 +25,7 @@ import java.util.Map;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
 
+import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -320,6 +323,23 @@ class NativeLoaderTest {
     }
 
     @Test
+    void aCacheRootThatOnlyTheUsersOwnGroupMayWriteIsTaken() throws IOException {
+        String user = System.getProperty("user.name");
+        GroupPrincipal own = cache.getFileSystem().getUserPrincipalLookupService().lookupPrincipalByGroupName(user);
+        Files.getFileAttributeView(cache, PosixFileAttributeView.class).setGroup(own);
+        Files.setPosixFilePermissions(cache, PosixFilePermissions.fromString("rwxrwxr-x"));
+        assertEquals(cache.resolve(NativeLoader.CACHE_FOLDER), loadLinux(new RecordingLinker()).getParent(),
+                "a group named after the user is the user's own");
+
+        // Handing a folder to another group takes root, or a second group.
+        Assumptions.assumeTrue("root".equals(user), "not root: no other group to hand the folder to");
+        GroupPrincipal other = cache.getFileSystem().getUserPrincipalLookupService().lookupPrincipalByGroupName("nogroup");
+        Files.getFileAttributeView(cache, PosixFileAttributeView.class).setGroup(other);
+        UnsatisfiedLinkError refused = assertThrows(UnsatisfiedLinkError.class, () -> loadLinux(new RecordingLinker()));
+        assertTrue(refused.getMessage().contains("may be written by others (mode 775)"), refused.getMessage());
+    }
+
+    @Test
     void theCachePropertyChoosesTheFolderWithTheSameChecks() throws IOException {
         Path chosen = temporary.resolve("chosen").resolve("deeper");
         Path folder = load(new RecordingLinker(), new FakeJar(),
@@ -327,10 +347,10 @@ class NativeLoaderTest {
         assertEquals(chosen.resolve(NativeLoader.CACHE_FOLDER), folder.getParent());
         assertEquals(0, cache.toFile().list().length);
 
-        Files.setPosixFilePermissions(chosen, PosixFilePermissions.fromString("rwxrwxr-x"));
+        Files.setPosixFilePermissions(chosen, PosixFilePermissions.fromString("rwxrwxrwx"));
         UnsatisfiedLinkError refused = assertThrows(UnsatisfiedLinkError.class, () -> load(new RecordingLinker(),
                 new FakeJar(), settings("Linux", "amd64", values -> values.put("cache", chosen))));
-        assertTrue(refused.getMessage().contains("(-Dorvex.hwaccess.cache) may be written by others (mode 775)"),
+        assertTrue(refused.getMessage().contains("(-Dorvex.hwaccess.cache) may be written by others (mode 777)"),
                 refused.getMessage());
     }
 
