@@ -1,7 +1,7 @@
 # zyn_shared_library(<target> OUTPUT_NAME <name> OBJECTS <object library>
 #                    EXPORTS <version script> [SONAME <soname>]
 #                    [DESCRIPTION <text>] [WINDOWS_DEFINITION <.def file>]
-#                    [PRIVATE_DIRECTORY] [LIBS <libraries>...])
+#                    [PRIVATE_DIRECTORY] [NOT_INSTALLED] [LIBS <libraries>...])
 #
 # Builds one of the shipped shared libraries from the object library that the
 # tests link too. Only the symbols the version script lists are exported; the
@@ -12,19 +12,23 @@
 # Debian's layout: the JNI library into ZYN_INSTALL_JNIDIR, where Debian's
 # JVM looks, and the PRIVATE_DIRECTORY ones into ZYN_INSTALL_PRIVATE_LIBDIR,
 # which the JNI library's run path names as well as its own directory (in
-# the jar's cache all three lie side by side).
+# the jar's cache all three lie side by side). A NOT_INSTALLED library ships
+# only inside a jar.
 #
 # On Windows the library is <name>.dll in the common runtime directory, with
 # a version resource saying DESCRIPTION. Its exports are those marked
 # dllexport in the code, or those of WINDOWS_DEFINITION; decorated __stdcall
 # names are exported plain.
 function(zyn_shared_library target)
-  cmake_parse_arguments(ARG "PRIVATE_DIRECTORY" "OUTPUT_NAME;OBJECTS;EXPORTS;SONAME;DESCRIPTION;WINDOWS_DEFINITION" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE_DIRECTORY;NOT_INSTALLED" "OUTPUT_NAME;OBJECTS;EXPORTS;SONAME;DESCRIPTION;WINDOWS_DEFINITION" "LIBS" ${ARGN})
   add_library(${target} SHARED $<TARGET_OBJECTS:${ARG_OBJECTS}>)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   if(WIN32)
     zyn_windows_dll(${target} "${ARG_DESCRIPTION}" "${ARG_WINDOWS_DEFINITION}")
+    if(NOT ARG_NOT_INSTALLED)
+      install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
     return()
   endif()
   set(destination ${ZYN_INSTALL_JNIDIR})
@@ -48,5 +52,7 @@ function(zyn_shared_library target)
     "LINKER:--version-script=${ARG_EXPORTS}"
     "LINKER:--no-undefined"
     "LINKER:-z,defs")
-  install(TARGETS ${target} LIBRARY DESTINATION ${destination})
+  if(NOT ARG_NOT_INSTALLED)
+    install(TARGETS ${target} LIBRARY DESTINATION ${destination})
+  endif()
 endfunction()

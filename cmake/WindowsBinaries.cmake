@@ -14,15 +14,27 @@ add_link_options(LINKER:--major-os-version,6 LINKER:--minor-os-version,0
 
 set(ZYN_VERSION_RESOURCE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
 
-# zyn_windows_dll(<target> <description> <module definition or "">)
-function(zyn_windows_dll target description definition)
-  get_target_property(name ${target} OUTPUT_NAME)
+# zyn_version_resource(<target> <description> <file name> <VFT_DLL or VFT_APP>)
+function(zyn_version_resource target description file_name file_type)
   set(ZYN_FILE_DESCRIPTION "${description}")
-  set(ZYN_ORIGINAL_FILENAME "${name}.dll")
-  set(ZYN_INTERNAL_NAME "${name}")
+  set(ZYN_ORIGINAL_FILENAME "${file_name}")
+  cmake_path(GET file_name STEM ZYN_INTERNAL_NAME)
+  set(ZYN_FILE_TYPE ${file_type})
   set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
   configure_file(${ZYN_VERSION_RESOURCE_TEMPLATE} ${resource} @ONLY)
   target_sources(${target} PRIVATE ${resource})
+endfunction()
+
+# zyn_windows_program(<target> <description>): a program that ships, with
+# its version resource.
+function(zyn_windows_program target description)
+  zyn_version_resource(${target} "${description}" ${target}.exe VFT_APP)
+endfunction()
+
+# zyn_windows_dll(<target> <description> <module definition or "">)
+function(zyn_windows_dll target description definition)
+  get_target_property(name ${target} OUTPUT_NAME)
+  zyn_version_resource(${target} "${description}" ${name}.dll VFT_DLL)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${ZYN_RUNTIME_DIR}
@@ -31,5 +43,4 @@ function(zyn_windows_dll target description definition)
   if(definition)
     target_sources(${target} PRIVATE ${definition})
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

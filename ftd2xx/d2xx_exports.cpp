@@ -1,5 +1,5 @@
 // The exported D2XX calls: the seven the driver binds and FT_SetLatencyTimer,
-// which it looks up by name. Each checks its arguments, finds the device
+// which it looks up by name; and ZYN_SelectSimulator, the stand-in's own. Each checks its arguments, finds the device
 // behind its handle and leaves the work to the device or the transport. No
 // C++ exception leaves a call.
 #include <chrono>
@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "d2xx/d2xx.h"
+#include "ftd2xx/diagnostics.h"
 #include "ftd2xx/handle_table.h"
+#include "ftd2xx/simulator_selection.h"
 #include "ftd2xx/transport_selection.h"
+#include "sim_link/simulator_address.h"
 
 namespace {
 
@@ -125,6 +128,22 @@ FT_STATUS D2XX_CALL FT_Close(FT_HANDLE handle) {
     return guarded([&] {
         const ftd2xx::HandleTable::HeldDevice device = ftd2xx::openDevices().remove(handle);
         return device ? device->close() : FT_STATUS{FT_INVALID_HANDLE};
+    });
+}
+
+FT_STATUS D2XX_CALL ZYN_SelectSimulator(const char* value) {
+    return guarded([&] {
+        if (value == nullptr || *value == '\0') {
+            ftd2xx::selectSimulator(std::nullopt);
+            return FT_STATUS{FT_OK};
+        }
+        std::string why;
+        if (!sim_link::parseSimulatorAddress(value, why)) {
+            ftd2xx::diagnostic(std::string{"the selected simulator names no simulated module: "} + why);
+            return FT_STATUS{FT_INVALID_PARAMETER};
+        }
+        ftd2xx::selectSimulator(std::string{value});
+        return FT_STATUS{FT_OK};
     });
 }
 

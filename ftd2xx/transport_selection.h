@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ftd2xx/transport.h"
 
@@ -12,8 +14,14 @@ namespace ftd2xx {
 // devices (deviceTransport).
 inline constexpr const char* kSimulatorVariable = "ZYN_SIMULATOR";
 
-// Reads the environment anew on every call, so a process can switch between
-// the simulator and USB between two connects.
+// The simulated module selected in this process (ZYN_SelectSimulator), which
+// comes before ZYN_SIMULATOR; nullopt ends the selection. Safe from any
+// thread.
+void selectSimulator(std::optional<std::string> value);
+
+// The selection if there is one; else reads the environment anew on every
+// call, so a process can switch between the simulator and USB between two
+// connects.
 std::unique_ptr<Transport> selectTransport();
 
 }  // namespace ftd2xx

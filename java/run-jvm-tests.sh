@@ -6,6 +6,7 @@
 #   run-jvm-tests.sh --java JAVA --launcher JAR --class-path CP
 #                    --library-path DIR --select-class CLASS
 #                    [--zynsim PROGRAM] [--no-log-directory] [--preload LIB]
+#                    [--java-option OPTION]...
 #
 # The JVM gets a fresh home directory (HOME) in a private temporary
 # directory, with OrvexApplications/DRAVIK/Temp created unless
@@ -18,6 +19,7 @@ set -euo pipefail
 
 java="" launcher="" class_path="" library_path="" test_class="" zynsim="" preload=""
 log_directory=yes
+java_options=()
 while (($#)); do
     case "$1" in
         --java) java="$2"; shift 2 ;;
@@ -28,6 +30,7 @@ while (($#)); do
         --zynsim) zynsim="$2"; shift 2 ;;
         --preload) preload="$2"; shift 2 ;;
         --no-log-directory) log_directory=no; shift ;;
+        --java-option) java_options+=("$2"); shift 2 ;;
         *) echo "run-jvm-tests.sh: unknown argument '$1'" >&2; exit 2 ;;
     esac
 done
@@ -89,7 +92,7 @@ status=0
     if [[ -n "$preload" ]]; then
         export LD_PRELOAD="$preload"
     fi
-    exec "$java" -Xcheck:jni "-Djava.library.path=$library_path" "${properties[@]}" \
+    exec "$java" -Xcheck:jni "-Djava.library.path=$library_path" "${properties[@]}" "${java_options[@]}" \
         -jar "$launcher" --disable-banner --disable-ansi-colors --details=tree --fail-if-no-tests \
         --class-path "$class_path" --select-class "$test_class"
 ) >"$output" 2>&1 || status=$?

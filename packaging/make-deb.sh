@@ -10,13 +10,17 @@
 #                     the run paths name
 #   zyn-tools         zynsim and zynctl with their manual pages, the udev
 #                     rule
+#   libhwaccess-testkit-java
+#                     the test kit's jar (which carries the zynsim it runs)
+#                     in /usr/share/java and its POM, as libhwaccess-java
 # Each with its copyright file and changelog; the dependencies on Debian's
 # libraries are dpkg-shlibdeps's.
 #
 #   packaging/make-deb.sh PACKAGE_BUILD STAGING DIST JARS
 #
 # JARS is a folder with the jars the Java packages ship, by their names in
-# /usr/share/java (hwaccess-VERSION.jar: the classes without natives).
+# /usr/share/java (hwaccess-VERSION.jar: the classes without natives;
+# hwaccess-testkit-VERSION.jar: the kit's own).
 set -euo pipefail
 usage="usage: packaging/make-deb.sh PACKAGE_BUILD STAGING DIST JARS"
 package_build=$(cd "${1:?$usage}" && pwd)
@@ -26,6 +30,7 @@ jars=$(cd "${4:?$usage}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 version=$(head -n 1 "$root/VERSION")
+junit_version=$("$here/junit-version.sh")
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 . "$here/debian/packages.sh"
 multiarch=x86_64-linux-gnu
@@ -80,7 +85,8 @@ manual_page() {
 # the POM of packaging/maven/ARTIFACT.pom.in under its version and again
 # under the version "debian" that Maven builds against that repository ask
 # for, each beside a link to the jar, with the properties maven-repo-helper
-# adds.
+# adds. The versions of the dependencies are those of the same repository:
+# "debian" in the POM of that version.
 java_library() {
     local package=$1 artifact=$2 java maven pom pom_version group_path
     java=$(tree "$package")/usr/share/java
@@ -94,8 +100,11 @@ java_library() {
     for pom_version in "$version" debian; do
         mkdir -p "$(tree "$package")/$maven/$pom_version"
         pom=$(tree "$package")/$maven/$pom_version/$artifact-$pom_version.pom
-        awk -v version="$pom_version" -v original="$version" -v package="$package" '
+        awk -v version="$pom_version" -v original="$version" -v package="$package" \
+            -v ours="$([[ $pom_version == debian ]] && echo debian || echo "$version")" \
+            -v junit="$([[ $pom_version == debian ]] && echo debian || echo "$junit_version")" '
             /^  <version>@VERSION@<\/version>$/ { print "  <version>" version "</version>"; next }
+            { gsub(/@VERSION@/, ours); gsub(/@JUNIT_VERSION@/, junit) }
             /^<\/project>$/ {
                 print "  <properties>"
                 print "    <debian.originalVersion>" original "</debian.originalVersion>"
@@ -116,6 +125,9 @@ place_libhwaccess_java() {
 }
 place_libhwaccess_jni() {
     take libhwaccess-jni "usr/lib/$multiarch/jni/libVantrel.so" "$private/libZynlink.so" "$private/libftd2xx.so"
+}
+place_libhwaccess_testkit_java() {
+    java_library libhwaccess-testkit-java hwaccess-testkit
 }
 place_zyn_tools() {
     take zyn-tools usr/bin/zynsim usr/bin/zynctl usr/lib/udev/rules.d/70-zyn-ftdi.rules

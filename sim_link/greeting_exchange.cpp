@@ -43,6 +43,14 @@ ServerGreeting::Step refuse(Refusal refusal, std::string_view text, std::string 
 
 const std::string kVersionText = "this module speaks greeting version " + std::to_string(kGreetingVersion);
 
+std::string clientName(LinkKind kind) { return kind == LinkKind::module ? "driver" : "control client"; }
+
+// What a listener of one kind says to the hello of the other.
+std::string otherKindText(LinkKind listener) {
+    return listener == LinkKind::module ? "this is the module's link, not zynsim's control port"
+                                        : "this is zynsim's control port, not the module's link";
+}
+
 }  // namespace
 
 std::string greetingProof(ProofRole role, std::string_view secret, std::string_view clientChallenge,
@@ -57,7 +65,7 @@ std::string greetingProof(ProofRole role, std::string_view secret, std::string_v
     return lowerHex(digest::hmacSha256(key, text));
 }
 
-ServerGreeting::ServerGreeting(std::string secret) : secret_(std::move(secret)) {}
+ServerGreeting::ServerGreeting(std::string secret, LinkKind kind) : secret_(std::move(secret)), kind_(kind) {}
 
 ServerGreeting::Step ServerGreeting::take(std::string_view line) {
     switch (stage_) {
@@ -74,12 +82,20 @@ ServerGreeting::Step ServerGreeting::take(std::string_view line) {
 ServerGreeting::Step ServerGreeting::takeHello(std::string_view line) {
     stage_ = Stage::done;
     std::string_view rest = line;
-    if (nextWord(rest) != kHelloWord) {
-        return refuse(Refusal::greeting, "no greeting of a driver", "sent no greeting of a driver");
+    const std::string_view word = nextWord(rest);
+    const LinkKind other = kind_ == LinkKind::module ? LinkKind::control : LinkKind::module;
+    if (word == helloWord(other)) {
+        return refuse(Refusal::greeting, otherKindText(kind_),
+                      other == LinkKind::control ? "greeted as a control client" : "greeted as a driver");
+    }
+    if (word != helloWord(kind_)) {
+        return refuse(Refusal::greeting, "no greeting of a " + clientName(kind_),
+                      "sent no greeting of a " + clientName(kind_));
     }
     const std::optional<unsigned> version = detail::versionNumber(nextWord(rest));
     if (!version) {
-        return refuse(Refusal::greeting, "no greeting of a driver", "sent no greeting of a driver");
+        return refuse(Refusal::greeting, "no greeting of a " + clientName(kind_),
+                      "sent no greeting of a " + clientName(kind_));
     }
     if (*version != kGreetingVersion) {
         return refuse(Refusal::version, kVersionText,
@@ -115,7 +131,7 @@ ServerGreeting::Step ServerGreeting::takeProof(std::string_view line) {
     const std::string_view word = nextWord(rest);
     const std::string_view proof = nextWord(rest);
     if (word != kProofWord || !rest.empty() || !lowerHexOfLength(proof, kProofDigits)) {
-        return refuse(Refusal::greeting, "no proof of a driver", "answered the challenge with no proof");
+        return refuse(Refusal::greeting, "no proof of a " + clientName(kind_), "answered the challenge with no proof");
     }
     const std::string expected = greetingProof(ProofRole::client, secret_, clientChallenge_, serverChallenge_);
     if (!sameProof(proof, expected)) {
@@ -125,7 +141,8 @@ ServerGreeting::Step ServerGreeting::takeProof(std::string_view line) {
     return Step{Step::Kind::accepted, {}, Refusal::greeting, {}};
 }
 
-ClientGreeting::ClientGreeting(std::optional<std::string> secret) : secret_(std::move(secret)) {}
+ClientGreeting::ClientGreeting(std::optional<std::string> secret, LinkKind kind)
+    : secret_(std::move(secret)), kind_(kind) {}
 
 std::optional<std::string> ClientGreeting::hello(std::string& why) {
     const std::optional<std::string> drawn = drawRandomHex(kChallengeBytes, why);
@@ -134,7 +151,7 @@ std::optional<std::string> ClientGreeting::hello(std::string& why) {
     }
     clientChallenge_ = *drawn;
     stage_ = Stage::challenge;
-    return std::string{kHelloWord} + ' ' + std::to_string(kGreetingVersion) + ' ' + clientChallenge_ + '\n';
+    return std::string{helloWord(kind_)} + ' ' + std::to_string(kGreetingVersion) + ' ' + clientChallenge_ + '\n';
 }
 
 ClientGreeting::Step ClientGreeting::take(std::string_view line) {

@@ -1,5 +1,6 @@
-// zynsim: the simulated ZYN trigger module, served on a Unix-domain socket
-// for the project's D2XX stand-in, with a JSON control interface.
+// zynsim: the simulated ZYN trigger module, served on a Unix-domain socket or
+// a loopback TCP port for the project's D2XX stand-ins, with a JSON control
+// interface.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -8,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "did_you_mean/nearest_name.h"
-#include "posix_io/unix_address.h"
 #include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
 #include "zynsim/model/module_model.h"
 #include "zynsim/server/listener_secret.h"
+#include "zynsim/server/secret_file.h"
 #include "zynsim/server/sim_server.h"
+#include "zynsim/server/unix_sockets.h"
 
 namespace {
 
@@ -27,8 +32,9 @@ constexpr const char* kSecretFileSuffix = ".secret";
 const std::string kDescription =
     "zynsim: the simulated ZYN trigger module.\n"
     "\n"
-    "Serve mode (--socket): listens on a Unix-domain socket (created 0600) and\n"
-    "answers the driver's write and read requests there. It serves one client at\n"
+    "Serve mode (--socket, --listen or both): listens on a Unix-domain socket\n"
+    "(created 0600), on a loopback TCP port, or on both, and answers the driver's\n"
+    "write and read requests there. It serves one client at\n"
     "a time, as a chip allows one open: while a client holds the link, another\n"
     "is refused (its FT_Open fails as on a chip another program holds), and once\n"
     "the holder closes, the next one is let in.\n"
@@ -55,27 +61,40 @@ const std::string kDescription =
     "said on standard error too: three a second, and the rest of a flood summed\n"
     "up once a second.\n"
     "It replaces only a stale socket of its own at the path (one that nobody\n"
-    "listens on). With --control it also takes JSON control requests on a\n"
-    "second socket. With --listen 127.0.0.1:PORT it serves the module on that\n"
-    "loopback TCP port as well (other addresses are refused), for FTD2XX.dll on\n"
-    "Windows or under Wine, or any driver over TCP. Any local user can reach a\n"
-    "TCP port, so that listener has a secret of 128 bits drawn at start: only a\n"
-    "driver that proves it holds it is let in. zynsim writes the ZYN_SIMULATOR\n"
-    "value for the port, secret included, to PATH.secret beside the module\n"
-    "socket (mode 0600, removed at exit).\n"
+    "listens on). With --listen 127.0.0.1:PORT it serves the module on that\n"
+    "loopback TCP port (other addresses are refused), for FTD2XX.dll on Windows\n"
+    "or under Wine, or any driver over TCP; on Windows that is the only way.\n"
+    "Any local user can reach a TCP port, so that listener has a secret of 128\n"
+    "bits drawn at start: only a driver that proves it holds it is let in. With\n"
+    "--socket as well, zynsim writes the ZYN_SIMULATOR value for the port,\n"
+    "secret included, to PATH.secret beside the module socket (mode 0600,\n"
+    "removed at exit).\n"
+    "With --control it also takes JSON control requests: on a second socket\n"
+    "(--control PATH), or on a loopback TCP port of their own (--control\n"
+    "tcp:127.0.0.1:PORT), which has a secret of its own that a control client\n"
+    "proves it holds with the same exchange, its hello being\n"
+    "\"ZYNSIM-CONTROL 2 CLIENT_CHALLENGE\"; each port refuses the other's clients.\n"
+    "With --exit-with-stdin it stops, as on SIGTERM, when its standard input\n"
+    "ends: a program that starts zynsim with a pipe to it stops it by closing\n"
+    "the pipe, and zynsim never outlives it.\n"
     "Once ready it prints, one a line:\n"
-    "  zynsim: control on CONTROL            (with --control)\n"
+    "  zynsim: control on CONTROL            (with --control: the path, or\n"
+    "                                         tcp:127.0.0.1:PORT:SECRET)\n"
     "  zynsim: listening on 127.0.0.1:PORT   (with --listen)\n"
-    "  zynsim: listening on PATH\n"
+    "  zynsim: listening on PATH             (with --socket)\n"
     "  zynsim: ready, ZYN_SIMULATOR=VALUE\n"
     "where VALUE is what a driver's ZYN_SIMULATOR is to hold: with --listen\n"
-    "tcp:127.0.0.1:PORT:SECRET, else PATH. It runs until SIGINT or SIGTERM, then\n"
-    "removes its sockets and the secret file and exits 0.\n"
+    "tcp:127.0.0.1:PORT:SECRET, else PATH. It runs until SIGINT or SIGTERM\n"
+    "(Ctrl-C or Ctrl-Break on Windows), then removes its sockets and the secret\n"
+    "file and exits 0.\n"
     "  zyn=$(mktemp -d \"${XDG_RUNTIME_DIR:-/tmp}/zyn.XXXXXX\")   # a directory only you can enter\n"
     "  zynsim --socket \"$zyn/module\" --control \"$zyn/control\"\n"
     "\n"
     "Client mode (--control with --send, requests or watch): talks to a running\n"
-    "zynsim. --send sends each request and prints each response line (with\n"
+    "zynsim, on its control socket or on its control port: --control\n"
+    "tcp:127.0.0.1:PORT, with the port's secret in the environment variable\n"
+    "ZYN_CONTROL_SECRET (never on the command line, where every user of the\n"
+    "machine sees it). --send sends each request and prints each response line (with\n"
     "--pretty as indented JSON);\n"
     "requests prints what the module was told (all of it, page by page),\n"
     "watch prints it as it arrives,\n"
@@ -92,7 +111,8 @@ const std::string kDescription =
     "or no zynsim answering on the control socket.\n";
 
 const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
-                                           "--version", "--pretty", "requests", "watch"};
+                                           "--version", "--pretty", "--exit-with-stdin", "requests", "watch"};
+constexpr std::string_view kTcpPrefix = "tcp:";
 
 // A command-line mistake, said the way every other zynsim error is, with a
 // hint for a mistyped option or command.
@@ -112,19 +132,33 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     return kUsageError;
 }
 
-// --socket and --control: a path that fits a socket address.
-std::string socketPathProblem(const std::string& path) {
-    if (posix_io::unixSocketAddress(path)) {
-        return {};
-    }
-    return "a socket path is 1 to " + std::to_string(posix_io::kMaxUnixSocketPath) + " bytes long, not " +
-           std::to_string(path.size());
-}
+// --socket: a path that fits a socket address.
+std::string socketPathProblem(const std::string& path) { return zynsim::unixSocketPathProblem(path); }
 
 // --listen: 127.0.0.1:PORT.
 std::string loopbackAddressProblem(const std::string& address) {
     std::string why;
     return zynsim::loopbackPort(address, why) ? std::string{} : why;
+}
+
+// --control: a socket path, or tcp:127.0.0.1:PORT; the secret of a control
+// port never comes on the command line.
+std::string controlProblem(const std::string& value) {
+    if (!value.starts_with(kTcpPrefix)) {
+        return socketPathProblem(value);
+    }
+    const std::string address = value.substr(kTcpPrefix.size());
+    std::string why;
+    if (zynsim::loopbackPort(address, why)) {
+        return {};
+    }
+    const std::size_t secretStart = address.find(':', address.find(':') + 1);
+    if (secretStart != std::string::npos && zynsim::loopbackPort(address.substr(0, secretStart), why)) {
+        return "--control takes tcp:127.0.0.1:PORT without a secret: zynsim draws the control port's secret "
+               "itself, and a client takes it from " +
+               std::string{zynsim::kControlSecretVariable} + ", since every user of this machine sees a command line";
+    }
+    return why;
 }
 
 bool samePath(const std::string& one, const std::string& other) {
@@ -135,31 +169,51 @@ bool samePath(const std::string& one, const std::string& other) {
     return first == second;
 }
 
-int serve(const std::string& socketPath, const std::string& controlPath, const std::string& loopbackAddress) {
+// What serve mode is asked for.
+struct Serving {
+    std::string socketPath;
+    std::string control;
+    std::string loopbackAddress;
+    bool untilInputEnds = false;
+};
+
+int serve(const Serving& asked) {
     try {
         zynsim::ModuleModel model;
-        zynsim::ServerPaths paths{socketPath, {}, {}, {}};
-        if (!controlPath.empty()) {
-            paths.control = controlPath;
+        zynsim::ServerPaths paths;
+        if (!asked.socketPath.empty()) {
+            paths.module = asked.socketPath;
         }
-        if (!loopbackAddress.empty()) {
-            paths.loopback = loopbackAddress;
+        if (asked.control.starts_with(kTcpPrefix)) {
+            paths.controlLoopback = asked.control.substr(kTcpPrefix.size());
+            paths.controlSecret = zynsim::drawListenerSecret();
+        } else if (!asked.control.empty()) {
+            paths.control = asked.control;
+        }
+        if (!asked.loopbackAddress.empty()) {
+            paths.loopback = asked.loopbackAddress;
             paths.loopbackSecret = zynsim::drawListenerSecret();
         }
+        paths.untilInputEnds = asked.untilInputEnds;
         zynsim::SimServer server(model, paths);
         std::optional<zynsim::SecretFile> secretFile;
-        if (paths.loopback) {
-            secretFile.emplace(socketPath + kSecretFileSuffix, server.loopbackSimulatorValue());
+        if (paths.loopback && paths.module) {
+            secretFile.emplace(*paths.module + kSecretFileSuffix, server.loopbackSimulatorValue());
         }
         if (paths.control) {
             std::cout << "zynsim: control on " << *paths.control << '\n';
         }
+        if (paths.controlLoopback) {
+            std::cout << "zynsim: control on " << server.controlLoopbackValue() << '\n';
+        }
         if (paths.loopback) {
             std::cout << "zynsim: listening on " << server.loopbackAddress() << '\n';
         }
-        std::cout << "zynsim: listening on " << socketPath << '\n';
-        std::cout << "zynsim: ready, ZYN_SIMULATOR=" << (paths.loopback ? server.loopbackSimulatorValue() : socketPath)
-                  << std::endl;
+        if (paths.module) {
+            std::cout << "zynsim: listening on " << *paths.module << '\n';
+        }
+        std::cout << "zynsim: ready, ZYN_SIMULATOR="
+                  << (paths.loopback ? server.loopbackSimulatorValue() : *paths.module) << std::endl;
         server.run();
     } catch (const std::exception& error) {
         std::cerr << "zynsim: " << error.what() << '\n';
@@ -176,6 +230,7 @@ struct Options {
     std::vector<std::string> sends;
     bool pretty = false;
     bool sendPretty = false;
+    bool untilInputEnds = false;
     CLI::App* requests = nullptr;
     CLI::App* watch = nullptr;
 };
@@ -189,21 +244,28 @@ void defineCommandLine(CLI::App& app, Options& options) {
             ->check(CLI::Validator{socketPathProblem, ""});
     auto* controlOption =
         app.add_option("--control", options.controlPath,
-                       "The control socket: served beside --socket, or the one the client mode talks to")
-            ->type_name("PATH")
-            ->check(CLI::Validator{socketPathProblem, ""});
-    app.add_option("--listen", options.loopbackAddress,
-                   "Serve the module on this loopback TCP address as well, 127.0.0.1:PORT (port 0 takes a "
-                   "free one), for a D2XX stand-in that has no Unix-domain sockets")
-        ->type_name("127.0.0.1:PORT")
-        ->check(CLI::Validator{loopbackAddressProblem, ""})
-        ->needs(socketOption);
+                       "The control socket, or the control port tcp:127.0.0.1:PORT (port 0 takes a free one): "
+                       "served beside the module, or the one the client mode talks to (with the port's secret in "
+                       "ZYN_CONTROL_SECRET)")
+            ->type_name("PATH|tcp:127.0.0.1:PORT")
+            ->check(CLI::Validator{controlProblem, ""});
+    auto* listenOption =
+        app.add_option("--listen", options.loopbackAddress,
+                       "Serve the module on this loopback TCP address, 127.0.0.1:PORT (port 0 takes a free one), "
+                       "for a D2XX stand-in that has no Unix-domain sockets; alone, or beside --socket")
+            ->type_name("127.0.0.1:PORT")
+            ->check(CLI::Validator{loopbackAddressProblem, ""});
+    auto* untilInputOption =
+        app.add_flag("--exit-with-stdin", options.untilInputEnds,
+                     "Serve mode: stop, as on SIGTERM, when standard input ends (closed, or at its end)");
     auto* sendOption = app.add_option("--send", options.sends,
                                       "Client mode: send this JSON request to --control and print the response "
                                       "line; give it again for more requests, answered in order")
                            ->type_name("JSON")
                            ->needs(controlOption)
-                           ->excludes(socketOption);
+                           ->excludes(socketOption)
+                           ->excludes(listenOption)
+                           ->excludes(untilInputOption);
     app.add_flag("--pretty", options.sendPretty, "With --send: print each response as indented JSON")
         ->needs(sendOption);
     options.requests = app.add_subcommand("requests", "Client mode: print the requests the module received");
@@ -213,35 +275,55 @@ void defineCommandLine(CLI::App& app, Options& options) {
     for (auto* command : {options.requests, options.watch}) {
         command->needs(controlOption);
         command->excludes(socketOption);
+        command->excludes(listenOption);
+        command->excludes(untilInputOption);
         command->excludes(sendOption);
     }
     app.require_subcommand(0, 1);
     app.footer(std::string(zynsim::kControlCommandsHelp));
 }
 
+// The client mode's control socket or port, with the port's secret from
+// the environment; nullopt once the mistake is said.
+std::optional<zynsim::ControlAddress> clientControl(const Options& options) {
+    std::string why;
+    auto address =
+        zynsim::clientControlAddress(options.controlPath, std::getenv(zynsim::kControlSecretVariable), why);
+    if (!address) {
+        std::cerr << "zynsim: --control " << options.controlPath << ": " << why
+                  << "\nRun 'zynsim --help' for more information.\n";
+    }
+    return address;
+}
+
 // Client mode, or else serve mode.
 int run(const Options& options) {
-    if (options.requests->parsed()) {
-        return zynsim::printRequests(options.controlPath, options.pretty, std::cout, std::cerr);
+    const bool clientMode = options.requests->parsed() || options.watch->parsed() || !options.sends.empty();
+    if (clientMode) {
+        const auto address = clientControl(options);
+        if (!address) {
+            return kUsageError;
+        }
+        if (options.requests->parsed()) {
+            return zynsim::printRequests(*address, options.pretty, std::cout, std::cerr);
+        }
+        if (options.watch->parsed()) {
+            return zynsim::watchRequests(*address, std::cout, std::cerr);
+        }
+        return zynsim::sendControlRequests(*address, options.sends, std::cout, std::cerr, options.sendPretty);
     }
-    if (options.watch->parsed()) {
-        return zynsim::watchRequests(options.controlPath, std::cout, std::cerr);
-    }
-    if (!options.sends.empty()) {
-        return zynsim::sendControlRequests(options.controlPath, options.sends, std::cout, std::cerr,
-                                           options.sendPretty);
-    }
-    if (options.socketPath.empty()) {
-        std::cerr << "zynsim: nothing to do: give --socket PATH to serve, or --control PATH with --send JSON,\n"
-                  << "requests or watch\nRun 'zynsim --help' for more information.\n";
+    if (options.socketPath.empty() && options.loopbackAddress.empty()) {
+        std::cerr << "zynsim: nothing to do: give --socket PATH or --listen 127.0.0.1:PORT to serve, or --control\n"
+                  << "with --send JSON, requests or watch\nRun 'zynsim --help' for more information.\n";
         return kUsageError;
     }
-    if (!options.controlPath.empty() && samePath(options.controlPath, options.socketPath)) {
+    if (!options.controlPath.empty() && !options.socketPath.empty() &&
+        samePath(options.controlPath, options.socketPath)) {
         std::cerr << "zynsim: --control and --socket name the same path; the control socket needs a path of its "
                      "own\nRun 'zynsim --help' for more information.\n";
         return kUsageError;
     }
-    return serve(options.socketPath, options.controlPath, options.loopbackAddress);
+    return serve(Serving{options.socketPath, options.controlPath, options.loopbackAddress, options.untilInputEnds});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ debian_packages=(
     libhwaccess-java:all
     libhwaccess-jni:amd64
     zyn-tools:amd64
+    libhwaccess-testkit-java:all
 )
 
 # deb_file NAME:ARCHITECTURE VERSION: the file name of that package.

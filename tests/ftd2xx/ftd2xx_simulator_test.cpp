@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "d2xx/d2xx.h"
+#include "ftd2xx/simulator_selection.h"
 #include "simulator_fixture.h"
 
 namespace ftd2xx_test {
@@ -78,6 +79,32 @@ TEST(Ftd2xxSimulatorGreeting, TheAnswerToTheHelloDecidesWhatIsListedAndOpened) {
         EXPECT_EQ(unopened, nullptr) << c.what;
         ::unsetenv(ftd2xx::kSimulatorVariable);
     }
+}
+
+// The module a process selects comes before ZYN_SIMULATOR's, until the
+// selection ends; a value that names no module changes nothing.
+TEST(Ftd2xxSimulatorSelection, TheSelectedModuleComesBeforeTheEnvironmentsUntilTheSelectionEnds) {
+    TestSocketServer selected;
+    ::setenv(ftd2xx::kSimulatorVariable, (selected.folder() / "nobody-serves.sock").c_str(), 1);
+    EXPECT_EQ(listedCount(), 0u);
+
+    ASSERT_EQ(ZYN_SelectSimulator(selected.socketPath().c_str()), FT_OK);
+    for (const char* nothing : {"tcp:10.0.0.1:5000", "tcp:127.0.0.1:0", "tcp:127.0.0.1:5000:not-a-secret"}) {
+        EXPECT_EQ(ZYN_SelectSimulator(nothing), FT_INVALID_PARAMETER) << nothing;
+    }
+    EXPECT_EQ(listedCount(), 1u);
+    EXPECT_TRUE(receiveUpTo(selected.acceptClient().get(), 1).empty());
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+    EXPECT_TRUE(selected.acceptClient().valid());
+    EXPECT_EQ(FT_Close(handle), FT_OK);
+
+    EXPECT_EQ(ZYN_SelectSimulator(nullptr), FT_OK);
+    EXPECT_EQ(listedCount(), 0u);
+    ASSERT_EQ(ZYN_SelectSimulator(selected.socketPath().c_str()), FT_OK);
+    EXPECT_EQ(ZYN_SelectSimulator(""), FT_OK);
+    EXPECT_EQ(listedCount(), 0u);
+    ::unsetenv(ftd2xx::kSimulatorVariable);
 }
 
 TEST_F(Ftd2xxSimulator, OpenRefusesIndexesOtherThanZero) {

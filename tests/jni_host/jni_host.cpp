@@ -5,11 +5,14 @@
 // call and exits 0 when every call gave what a working module gives. The
 // running timer is not read, so that two runs write the same log.
 //
-//   jni_host [--load-first DEPENDENCY]... LIBRARY
+//   jni_host [--load-first DEPENDENCY]... [--select-simulator HELPER VALUE] LIBRARY
 //
 // --load-first loads a library by its path before LIBRARY, as HWAccess does
 // with the libraries its jar carries: Windows then takes the loaded
 // Zynlink.dll for Vantrel.dll's import, wherever the two lie.
+// --select-simulator does what the test kit does once LIBRARY is loaded: it
+// loads the kit's JNI helper HELPER and names the simulated module VALUE
+// through it to the D2XX library the driver uses.
 #include <jni.h>
 
 #include <cstdint>
@@ -157,14 +160,48 @@ private:
     int failures_ = 0;
 };
 
+// The test kit's StandIn.select through its helper, with value's bytes in
+// a Java array; false with the reason on stderr unless it selected.
+bool selectSimulator(const std::string& helperPath, const std::string& value) {
+    const jni_host::NativeLibrary helper(helperPath);
+    if (!helper.loaded()) {
+        std::cerr << "jni_host: cannot load " << helperPath << ": " << helper.error() << '\n';
+        return false;
+    }
+    using Select = jint(JNICALL*)(JNIEnv*, jclass, jbyteArray);
+    void* address = helper.find("Java_orvex_apps_dso_dravik_testkit_StandIn_select");
+    if (address == nullptr) {
+        std::cerr << "jni_host: " << helperPath << " has no StandIn.select\n";
+        return false;
+    }
+    FakeJniEnv jni;
+    FakeJavaArray bytes(static_cast<jsize>(value.size()), 1);
+    for (std::size_t n = 0; n < value.size(); ++n) {
+        bytes.setElement<char>(n, value[n]);
+    }
+    // An exported function, converted back to its own type.
+    const jint selected = reinterpret_cast<Select>(address)(jni.env(), nullptr, bytes.as<jbyteArray>());
+    if (selected != 0) {
+        std::cerr << "jni_host: the helper did not select the simulated module: " << selected << '\n';
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string usage = "usage: jni_host [--load-first DEPENDENCY]... LIBRARY\n";
+    const std::string usage =
+        "usage: jni_host [--load-first DEPENDENCY]... [--select-simulator HELPER VALUE] LIBRARY\n";
     std::vector<std::string> dependencies;
+    std::vector<std::string> selection;
     int next = 1;
     for (; next + 1 < argc && std::string{argv[next]} == "--load-first"; next += 2) {
         dependencies.emplace_back(argv[next + 1]);
+    }
+    if (next + 2 < argc && std::string{argv[next]} == "--select-simulator") {
+        selection = {argv[next + 1], argv[next + 2]};
+        next += 3;
     }
     if (argc - next != 1) {
         std::cerr << usage;
@@ -186,6 +223,9 @@ int main(int argc, char** argv) {
     }
     Methods methods{};
     if (!findMethods(library, methods)) {
+        return kExitNoLibrary;
+    }
+    if (!selection.empty() && !selectSimulator(selection[0], selection[1])) {
         return kExitNoLibrary;
     }
     return Steps(methods).run();

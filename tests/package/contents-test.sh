@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What the artifacts hold beside their programs: the jar's classes are Java 8
-# class files (version 52) and its manifest names the automatic module; its
-# Linux files run on the oldest systems we support; the jar and the Windows
-# zip carry the licence texts of everything in them.
+# What the artifacts hold beside their programs: the classes of the jar and
+# of the test kit's jar are Java 8 class files (version 52) and their
+# manifests name their automatic modules; their Linux files run on the
+# oldest systems we support; the jars and the Windows zip carry the licence
+# texts of everything in them.
 #
 #   tests/package/contents-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
@@ -12,27 +13,35 @@ package_build=$(cd "${2:?usage: contents-test.sh DIST PACKAGE_BUILD}" && pwd)
 jar=$dist/hwaccess-$version.jar
 root=$(cd "$here/../.." && pwd)
 
-mkdir -p "$work/jar"
+kit=$dist/hwaccess-testkit-$version.jar
+mkdir -p "$work/jar" "$work/kit"
 unzip -q "$jar" -d "$work/jar"
-classes=$(find "$work/jar" -name '*.class')
-[[ -n "$classes" ]] || fail "no classes in the jar"
-for class in $classes; do
-    # The class file's major version: bytes 6 and 7, big-endian.
-    major=$(od -An -j6 -N2 -tu1 "$class" | awk '{print $1 * 256 + $2}')
-    [[ "$major" == 52 ]] || fail "${class#"$work/jar/"} is class file version $major, not 52 (Java 8)"
+unzip -q "$kit" -d "$work/kit"
+for unpacked in jar kit; do
+    classes=$(find "$work/$unpacked" -name '*.class')
+    [[ -n "$classes" ]] || fail "no classes in the $unpacked"
+    for class in $classes; do
+        # The class file's major version: bytes 6 and 7, big-endian.
+        major=$(od -An -j6 -N2 -tu1 "$class" | awk '{print $1 * 256 + $2}')
+        [[ "$major" == 52 ]] || fail "${class#"$work/"} is class file version $major, not 52 (Java 8)"
+    done
+    pass "$unpacked: $(wc -w <<<"$classes") classes, all Java 8 class files (version 52)"
 done
-pass "$(wc -w <<<"$classes") classes, all Java 8 class files (version 52)"
 
-tr -d '\r' <"$work/jar/META-INF/MANIFEST.MF" | grep -qx 'Automatic-Module-Name: orvex.apps.dso.dravik.hwcontrol' ||
-    fail "the manifest names no Automatic-Module-Name"
-pass "the manifest names the automatic module orvex.apps.dso.dravik.hwcontrol"
+for module in jar:orvex.apps.dso.dravik.hwcontrol kit:orvex.apps.dso.dravik.testkit; do
+    tr -d '\r' <"$work/${module%%:*}/META-INF/MANIFEST.MF" | grep -qx "Automatic-Module-Name: ${module#*:}" ||
+        fail "the ${module%%:*}'s manifest names no Automatic-Module-Name ${module#*:}"
+done
+pass "the manifests name the automatic modules orvex.apps.dso.dravik.hwcontrol and orvex.apps.dso.dravik.testkit"
 
 linux=$work/jar/orvex/apps/dso/dravik/hwcontrol/native/linux-x86_64
 libraries=(libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so)
+kit_linux=$work/kit/orvex/apps/dso/dravik/testkit/native/linux-x86_64
 "$root/glibc_baseline/check-baseline.sh" 2.17 "${libraries[*]}" "${libraries[@]/#/$linux/}" \
-    "$package_build/bin/zynsim" >"$work/baseline" || fail "a Linux file needs more than the oldest systems offer"
+    "$package_build/bin/zynsim" "$kit_linux/libZynTestKit.so" "$kit_linux/zynsim" >"$work/baseline" ||
+    fail "a Linux file needs more than the oldest systems offer"
 sed 's/^/  /' "$work/baseline"
-pass "the jar's Linux libraries and zynsim need at most GLIBC_2.17, and only the system's libraries"
+pass "the jars' Linux libraries and zynsim need at most GLIBC_2.17, and only the system's libraries"
 
 # The same licence texts in the jar and in the zip.
 licenses=(zyn.txt SOURCES.txt libusb-1.0/COPYING libftdi1/COPYING.LIB libftdi1/LICENSE gcc-runtime/GPL-3
@@ -50,6 +59,12 @@ grep -q '^GCC RUNTIME LIBRARY EXCEPTION$' "$work/jar/META-INF/LICENSES/gcc-runti
     fail "the GCC runtime library exception is not there"
 grep -qE "^  libusb-1\.0=.+" "$work/jar/META-INF/LICENSES/SOURCES.txt" || fail "SOURCES.txt names no libusb source"
 pass "the jar and the zip carry the licences: ${licenses[*]}"
+# The kit carries the runtimes of its programs and helper, and no libusb.
+for license in zyn.txt gcc-runtime/GPL-3 gcc-runtime/RUNTIME-LIBRARY-EXCEPTION mingw-w64/copyright; do
+    cmp -s "$work/jar/META-INF/LICENSES/$license" "$work/kit/META-INF/LICENSES/$license" ||
+        fail "the kit's META-INF/LICENSES/$license is missing or differs from the jar's"
+done
+pass "the kit's jar carries the licences of the runtimes in its files"
 
 # The check itself refuses what would not run there: the normal build's
 # zynsim, linked against this machine's C library and C++ runtime.

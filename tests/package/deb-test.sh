@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Debian packages libhwaccess-java, libhwaccess-jni and zyn-tools: their
-# file lists, relations and POMs, and lintian --pedantic; then, as root, the
-# three installed together with dpkg: a Java program with no library flag
-# arms the installed zynsim's module through them, zynctl explains it
-# through the installed driver, man finds zynsim's page and the pages hold
-# what the installed programs' --help says; purged, they leave the file
-# system as they found it.
+# The Debian packages libhwaccess-java, libhwaccess-jni, zyn-tools and
+# libhwaccess-testkit-java: their file lists, relations and POMs, and
+# lintian --pedantic; then, as root, the four installed together with dpkg:
+# a Java program with no library flag arms the installed zynsim's module
+# through them, a JUnit test on the installed kit reaches the kit's own
+# simulated module, zynctl explains it through the installed driver, man
+# finds zynsim's page and the pages hold what the installed programs' --help
+# says; purged, they leave the file system as they found it.
 #
 #   tests/package/deb-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
@@ -14,11 +15,13 @@ package_build=$(cd "${2:?usage: deb-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
 multiarch=usr/lib/x86_64-linux-gnu
 maven=usr/share/maven-repo/orvex/apps/dso/dravik/hwaccess
-packages=(libhwaccess-java libhwaccess-jni zyn-tools)
+kit_maven=usr/share/maven-repo/orvex/apps/dso/dravik/hwaccess-testkit
+packages=(libhwaccess-java libhwaccess-jni zyn-tools libhwaccess-testkit-java)
 declare -A deb=(
     [libhwaccess-java]=$dist/libhwaccess-java_${version}_all.deb
     [libhwaccess-jni]=$dist/libhwaccess-jni_${version}_amd64.deb
     [zyn-tools]=$dist/zyn-tools_${version}_amd64.deb
+    [libhwaccess-testkit-java]=$dist/libhwaccess-testkit-java_${version}_all.deb
 )
 for package in "${packages[@]}"; do
     [[ -f "${deb[$package]}" ]] || fail "${deb[$package]} is missing"
@@ -47,6 +50,14 @@ usr/share/doc/zyn-tools/changelog.gz
 usr/share/doc/zyn-tools/copyright
 usr/share/man/man1/zynctl.1.gz
 usr/share/man/man1/zynsim.1.gz"
+expected[libhwaccess-testkit-java]="usr/share/doc/libhwaccess-testkit-java/changelog.gz
+usr/share/doc/libhwaccess-testkit-java/copyright
+usr/share/java/hwaccess-testkit-$version.jar
+usr/share/java/hwaccess-testkit.jar -> hwaccess-testkit-$version.jar
+$kit_maven/$version/hwaccess-testkit-$version.jar -> ../../../../../../../java/hwaccess-testkit-$version.jar
+$kit_maven/$version/hwaccess-testkit-$version.pom
+$kit_maven/debian/hwaccess-testkit-debian.jar -> ../../../../../../../java/hwaccess-testkit-$version.jar
+$kit_maven/debian/hwaccess-testkit-debian.pom"
 for package in "${packages[@]}"; do
     dpkg-deb --contents "${deb[$package]}" |
         awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6 ($7 == "->" ? " -> " $8 : "")}' | LC_ALL=C sort \
@@ -74,9 +85,27 @@ done
 unzip -Z1 "$contents/usr/share/java/hwaccess-$version.jar" | grep -q '/native/' &&
     fail "libhwaccess-java's jar carries native libraries"
 pass "the POMs under $version and debian name orvex.apps.dso.dravik:hwaccess and link to the jar, which has no natives"
+# The kit's POMs depend on what the same repository holds; its jar is the
+# kit's own, which carries the zynsim it runs.
+junit_version=$("$here/../../packaging/junit-version.sh")
+for pom_version in "$version" debian; do
+    pom=$contents/$kit_maven/$pom_version/hwaccess-testkit-$pom_version.pom
+    dependency=$([[ $pom_version == debian ]] && echo debian || echo "$version")
+    for element in "<artifactId>hwaccess-testkit</artifactId>" "<version>$pom_version</version>" \
+                   "<debian.package>libhwaccess-testkit-java</debian.package>" \
+                   "<artifactId>hwaccess</artifactId>"$'\n'"      <version>$dependency</version>" \
+                   "<artifactId>junit-jupiter-api</artifactId>"$'\n'"      <version>$([[ $pom_version == debian ]] && echo debian || echo "$junit_version")</version>"; do
+        grep -qzF -- "$element" "$pom" || fail "hwaccess-testkit-$pom_version.pom lacks $element"
+    done
+done
+cmp -s "$contents/usr/share/java/hwaccess-testkit-$version.jar" "$dist/hwaccess-testkit-$version.jar" ||
+    fail "libhwaccess-testkit-java's jar is not the kit's"
+pass "the kit's POMs depend on hwaccess and junit-jupiter-api of the same repository; its jar is the kit's own"
 
 field() { dpkg-deb --field "${deb[$1]}" "$2"; }
 [[ "$(field libhwaccess-java Architecture)" == all ]] || fail "libhwaccess-java is not Architecture: all"
+[[ "$(field libhwaccess-testkit-java Depends)" == "libhwaccess-java (= $version), junit5" ]] ||
+    fail "libhwaccess-testkit-java's Depends: $(field libhwaccess-testkit-java Depends)"
 [[ "$(field libhwaccess-java Depends)" == "libhwaccess-jni (= $version)" ]] ||
     fail "libhwaccess-java's Depends: $(field libhwaccess-java Depends)"
 for need in "libc6 (>= " "libgcc-s1 (>= " "libftdi1-2 (>= " "libusb-1.0-0 (>= "; do
@@ -85,11 +114,11 @@ for need in "libc6 (>= " "libgcc-s1 (>= " "libftdi1-2 (>= " "libusb-1.0-0 (>= ";
 done
 grep -qF "libhwaccess-jni (= $version)" <<<"$(field zyn-tools Depends)" ||
     fail "zyn-tools does not depend on libhwaccess-jni $version: $(field zyn-tools Depends)"
-for package in "${packages[@]}"; do
+for package in libhwaccess-java libhwaccess-jni zyn-tools; do
     [[ "$(field "$package" Conflicts)" == zyn && "$(field "$package" Replaces)" == zyn ]] ||
         fail "$package does not take the place of the former package zyn"
 done
-pass "relations: java on jni $version; jni on $(field libhwaccess-jni Depends | sed 's/ ([^)]*)//g'); tools also on jni $version"
+pass "relations: java on jni $version; jni on $(field libhwaccess-jni Depends | sed 's/ ([^)]*)//g'); tools also on jni $version; the kit on java $version and junit5"
 
 needed() { readelf -d "$contents/$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd' '; }
 run_path() { readelf -d "$contents/$1" | sed -n 's/.*runpath: \[\(.*\)\]/\1/p'; }
@@ -163,6 +192,35 @@ for loaded in "libVantrel.so from /$multiarch/jni/libVantrel.so" "libZynlink.so 
 done
 [[ ! -e "$home/.cache" ]] || fail "the installed jar extracted natives although the system has them"
 pass "a Java program with no library flag armed the installed zynsim's module through /$multiarch/jni and /$multiarch/zyn"
+
+# The installed kit: an application's test with the installed jars alone,
+# HWAccess's library from the JNI folder, no ZYN_SIMULATOR.
+mkdir -p "$work/kit-classes" "$work/kit-home"
+cat >"$work/KitTest.java" <<'KIT'
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.extension.ExtendWith;
+
+import orvex.apps.dso.dravik.hwcontrol.HWAccess;
+import orvex.apps.dso.dravik.testkit.SimulatedModule;
+import orvex.apps.dso.dravik.testkit.SimulatedModuleExtension;
+
+@ExtendWith(SimulatedModuleExtension.class)
+class KitTest {
+    @Test
+    void readsTheSerialNumber(SimulatedModule module) {
+        assertEquals(module.register("HardwareSerialNum", 0), HWAccess.nReadHardwareInfo(1));
+    }
+}
+KIT
+javac --release 8 -Xlint:all,-options -Werror -cp /usr/share/java/hwaccess.jar:/usr/share/java/hwaccess-testkit.jar:/usr/share/java/junit-jupiter-api.jar:/usr/share/java/apiguardian-api.jar:/usr/share/java/opentest4j.jar:/usr/share/java/junit-platform-commons.jar \
+    -d "$work/kit-classes" "$work/KitTest.java" || fail "a test on the installed kit does not compile"
+(env -i PATH="$PATH" HOME="$work/kit-home" java -jar /usr/share/java/junit-platform-console-standalone.jar \
+    --disable-banner --disable-ansi-colors --details=summary --fail-if-no-tests \
+    -cp "$work/kit-classes:/usr/share/java/hwaccess.jar:/usr/share/java/hwaccess-testkit.jar" --select-class KitTest) \
+    >"$work/kit.out" 2>&1 || { cat "$work/kit.out" >&2; fail "a test on the installed kit"; }
+pass "a JUnit test on the installed kit read the simulated module through /$multiarch/jni, with no ZYN_SIMULATOR"
 
 ZYN_SIMULATOR="$work/installed.sock" zynctl explain >"$work/explain.out" 2>&1 ||
     { cat "$work/explain.out" >&2; fail "zynctl explain through the installed driver"; }

@@ -21,12 +21,14 @@ mkdir -p "$second"
 echo "building the artifacts once more in $second"
 (cd "$second" && ./run package) >"$work/second.log" 2>&1 || { tail -n 40 "$work/second.log" >&2; fail "./run package in $second"; }
 
+# Every file, the Maven repository's included.
+files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 differ=()
-for file in "$dist"/*; do
-    name=$(basename "$file")
-    cmp -s "$file" "$second/dist/$name" || differ+=("$name")
-done
-[[ "$(ls "$dist")" == "$(ls "$second/dist")" ]] || fail "the two dist folders hold other files: $(ls "$second/dist" | paste -sd' ')"
+while IFS= read -r name; do
+    cmp -s "$dist/$name" "$second/dist/$name" || differ+=("$name")
+done < <(files_of "$dist")
+[[ "$(files_of "$dist")" == "$(files_of "$second/dist")" ]] ||
+    fail "the two dist folders hold other files: $(files_of "$second/dist" | paste -sd' ')"
 ((${#differ[@]} == 0)) || fail "these differ between the two checkouts: ${differ[*]}"
 pass "a second checkout in another folder made the same bytes: $(cd "$dist" && ls | paste -sd' ')"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the artifacts"

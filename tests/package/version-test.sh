@@ -9,10 +9,13 @@ dist=$(cd "${1:?usage: version-test.sh DIST PACKAGE_BUILD}" && pwd)
 package_build=$(cd "${2:?usage: version-test.sh DIST PACKAGE_BUILD}" && pwd)
 . "$(dirname "${BASH_SOURCE[0]}")/package-test-support.sh"
 
-debs=("libhwaccess-java_${version}_all.deb" "libhwaccess-jni_${version}_amd64.deb" "zyn-tools_${version}_amd64.deb")
+debs=("libhwaccess-java_${version}_all.deb" "libhwaccess-jni_${version}_amd64.deb" "zyn-tools_${version}_amd64.deb"
+      "libhwaccess-testkit-java_${version}_all.deb")
 artifacts=("hwaccess-$version.jar" "hwaccess-$version-sources.jar" "hwaccess-$version-javadoc.jar"
-           "zyn-$version-windows.zip" "${debs[@]}")
-for artifact in "${artifacts[@]}"; do
+           "hwaccess-testkit-$version.jar" "hwaccess-testkit-$version-sources.jar"
+           "hwaccess-testkit-$version-javadoc.jar" "zyn-$version-windows.zip" "${debs[@]}")
+for artifact in "${artifacts[@]}" "maven/orvex/apps/dso/dravik/hwaccess/$version/hwaccess-$version.pom" \
+                "maven/orvex/apps/dso/dravik/hwaccess-testkit/$version/hwaccess-testkit-$version.pom"; do
     [[ -f "$dist/$artifact" ]] || fail "$artifact is missing from $dist"
 done
 # No file of an earlier build is left beside them.
@@ -21,11 +24,15 @@ files=$(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS | sed 's|^\.
     fail "$dist holds other files than the artifacts: $(paste -sd' ' <<<"$files")"
 [[ "$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort)" == "$(printf '%s\n' "${artifacts[@]}" | LC_ALL=C sort)" ]] ||
     fail "SHA256SUMS does not list the ${#artifacts[@]} artifacts"
-pass "the ${#artifacts[@]} artifacts are named by version $version, and SHA256SUMS lists them"
+pass "the ${#artifacts[@]} artifacts and the two POMs of dist/maven are named by version $version, and SHA256SUMS lists them"
 
 [[ "$("$package_build/bin/zynsim" --version)" == "zynsim $version" ]] || fail "zynsim --version"
-unzip -p "$dist/hwaccess-$version.jar" META-INF/MANIFEST.MF | tr -d '\r' |
-    grep -qx "Implementation-Version: $version" || fail "the jar's manifest"
+for jar in "hwaccess-$version.jar" "hwaccess-testkit-$version.jar"; do
+    unzip -p "$dist/$jar" META-INF/MANIFEST.MF | tr -d '\r' | grep -qx "Implementation-Version: $version" ||
+        fail "the manifest of $jar"
+done
+grep -qx "  <version>$version</version>" "$dist/maven/orvex/apps/dso/dravik/hwaccess-testkit/$version/hwaccess-testkit-$version.pom" ||
+    fail "the kit's POM"
 for deb in "${debs[@]}"; do
     [[ "$(dpkg-deb --field "$dist/$deb" Version)" == "$version" ]] || fail "the version of $deb"
 done
@@ -34,8 +41,8 @@ for page in zynsim zynctl; do
         grep -q "^\.TH ${page^^} 1 \"[0-9-]*\" \"zyn $version\"" || fail "the version in $page(1)"
 done
 unzip -q "$dist/zyn-$version-windows.zip" -d "$work/windows"
-for dll in "$work/windows/zyn-$version-windows"/{x64,x86}/*.dll; do
+for dll in "$work/windows/zyn-$version-windows"/{x64,x86}/*.dll "$work/windows/zyn-$version-windows"/simulator/*/*; do
     [[ "$(strings -el "$dll" | grep -A1 -x FileVersion | tail -n 1)" == "$version" ]] ||
         fail "the version resource of $dll"
 done
-pass "zynsim, the manifest, the packages, the manual pages and the DLLs' version resources say $version"
+pass "zynsim, the manifests, the POMs, the packages, the manual pages and the version resources of the DLLs and zynsim.exe say $version"

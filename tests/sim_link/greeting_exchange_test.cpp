@@ -160,6 +160,40 @@ TEST(GreetingExchange, TheServerRefusesReplaysOldDriversAndStrangers) {
               "ZYNSIM-REFUSED version this module speaks greeting version 2\n");
 }
 
+// zynsim's control port runs the same exchange under a hello of its own;
+// each kind of listener turns the other's client away before any challenge,
+// saying which port it is.
+TEST(GreetingExchange, TheControlPortAndTheModuleLinkTakeOnlyTheirOwnHello) {
+    using sim_link::LinkKind;
+    const Exchange control =
+        run(ClientGreeting{kSecret, LinkKind::control}, ServerGreeting{kSecret, LinkKind::control});
+    ASSERT_EQ(control.lines.size(), 4U);
+    EXPECT_EQ(control.lines[0].rfind("ZYNSIM-CONTROL 2 ", 0), 0U);
+    EXPECT_EQ(control.lines[3], "ZYNSIM-WELCOME 2");
+    EXPECT_EQ(control.clientEnd, ClientKind::welcomed);
+
+    const struct {
+        LinkKind client;
+        LinkKind listener;
+        std::string refusal;
+    } crossed[] = {
+        {LinkKind::module, LinkKind::control,
+         "ZYNSIM-REFUSED greeting this is zynsim's control port, not the module's link\n"},
+        {LinkKind::control, LinkKind::module,
+         "ZYNSIM-REFUSED greeting this is the module's link, not zynsim's control port\n"},
+    };
+    for (const auto& pair : crossed) {
+        ClientGreeting client{kSecret, pair.client};
+        ServerGreeting server{kSecret, pair.listener};
+        const ServerGreeting::Step step = server.take(helloOf(client));
+        EXPECT_EQ(step.kind, ServerKind::refused);
+        EXPECT_EQ(step.line, pair.refusal);
+        const ClientGreeting::Step told = client.take(withoutLineEnd(step.line));
+        EXPECT_EQ(told.kind, ClientKind::refused);
+        EXPECT_EQ(told.refusal, sim_link::Refusal::greeting);
+    }
+}
+
 TEST(RandomBytes, EveryDrawIsNew) {
     std::set<std::string> drawn;
     for (int k = 0; k < 16; ++k) {

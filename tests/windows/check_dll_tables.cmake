@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 #         [-DBY_ORDINAL_FROM=<dll> -DIMPORT_ORDINALS=<ordinal,...>]
 #         -P check_dll_tables.cmake
 #
-# EXPORTS: every name exported, nothing more. EXPORT_ORDINALS: the ordinal
+# EXPORTS: every name exported, nothing more (none for a program). EXPORT_ORDINALS: the ordinal
 # some of them must have. IMPORTED_DLLS: the only DLLs it may import from
 # (no runtime DLL such as libwinpthread-1.dll or libstdc++-6.dll).
 # BY_ORDINAL_FROM: a DLL imported by ordinal alone, exactly IMPORT_ORDINALS.
@@ -54,7 +54,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 list(SORT exported)
-set(expected ${EXPORTS})
+set(expected "${EXPORTS}")
 list(SORT expected)
 if(NOT exported STREQUAL expected)
   string(APPEND failures "exports: ${exported}\n  expected: ${expected}\n")

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "zynsim/server/unix_listening_socket.h"
+#include "zynsim/server/unix_listening_socket_posix.h"
 
 namespace zynsim_test {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "sim_link/greeting_exchange.h"
-#include "zynsim/server/unix_listening_socket.h"
+#include "zynsim/server/unix_listening_socket_posix.h"
 
 namespace zynsim_test {
 
@@ -39,10 +39,12 @@ inline std::string receiveLine(const zynsim::UniqueFd& fd) {
 // Runs the driver's side of the greeting, over the module socket without a
 // secret or over the loopback port with one, and returns the module's last
 // line without its line end: the welcome, a refusal, or what the exchange
-// did not take. Empty when nothing came.
-inline std::string greet(const zynsim::UniqueFd& fd, std::optional<std::string> secret = std::nullopt) {
+// did not take. Empty when nothing came. kind: the hello of the module's
+// link or of zynsim's control port.
+inline std::string greet(const zynsim::UniqueFd& fd, std::optional<std::string> secret = std::nullopt,
+                         sim_link::LinkKind kind = sim_link::LinkKind::module) {
     using Kind = sim_link::ClientGreeting::Step::Kind;
-    sim_link::ClientGreeting exchange{std::move(secret)};
+    sim_link::ClientGreeting exchange{std::move(secret), kind};
     std::string why;
     const std::optional<std::string> hello = exchange.hello(why);
     if (!hello || !sendLine(fd, *hello)) {

@@ -23,7 +23,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "tests/support/files/temp_directory.h"
@@ -31,9 +33,11 @@
 #include "tests/zynsim/greeted_link.h"
 #include "tests/zynsim/wire_messages.h"
 #include "tests/support/process/zynsim_process.h"
+#include "sim_link/simulator_address.h"
+#include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/server/sim_server.h"
-#include "zynsim/server/unix_listening_socket.h"
+#include "zynsim/server/unix_listening_socket_posix.h"
 
 namespace {
 
@@ -734,6 +738,118 @@ TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
     const std::string errors = process->allErrors();
     EXPECT_NE(errors.find(": it gave a proof that does not match the secret; nothing was read or changed"), std::string::npos)
         << errors;
+}
+
+// Loopback TCP alone, as zynsim serves on Windows and for a test kit: the
+// module on one port, the control requests on another, each with a secret of
+// its own that its clients prove they hold, and neither port taking the
+// other's clients.
+class ControlPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        process = std::make_unique<ZynsimProcess>(
+            std::vector<std::string>{"--listen", "127.0.0.1:0", "--control", "tcp:127.0.0.1:0", "--exit-with-stdin"},
+            zynsim_test::Input::pipe);
+        std::string line;
+        ASSERT_TRUE(process->waitForLine("zynsim: control on ", &line));
+        control = portAndSecret(line.substr(std::string_view{"zynsim: control on "}.size()));
+        ASSERT_TRUE(process->waitForLine("zynsim: listening on 127.0.0.1:"));
+        ASSERT_TRUE(process->waitForLine("zynsim: ready, ZYN_SIMULATOR=", &line));
+        module = portAndSecret(line.substr(std::string_view{"zynsim: ready, ZYN_SIMULATOR="}.size()));
+        ASSERT_NE(control.secret, module.secret);
+    }
+
+    static sim_link::LoopbackAddress portAndSecret(const std::string& value) {
+        std::string why;
+        const auto address = sim_link::parseSimulatorAddress(value, why);
+        const auto* loopback = address ? std::get_if<sim_link::LoopbackAddress>(&*address) : nullptr;
+        EXPECT_TRUE(loopback != nullptr && !loopback->secret.empty()) << value << ": " << why;
+        return loopback != nullptr ? *loopback : sim_link::LoopbackAddress{};
+    }
+
+    // The zynsim client mode against the control port, the secret in the
+    // environment it starts with.
+    std::unique_ptr<ZynsimProcess> client(std::vector<std::string> arguments, const char* secret) {
+        if (secret != nullptr) {
+            ::setenv(zynsim::kControlSecretVariable, secret, 1);
+        }
+        auto started = std::make_unique<ZynsimProcess>(std::move(arguments));
+        ::unsetenv(zynsim::kControlSecretVariable);
+        return started;
+    }
+
+    std::unique_ptr<ZynsimProcess> process;
+    sim_link::LoopbackAddress control;
+    sim_link::LoopbackAddress module;
+};
+
+TEST_F(ControlPortTest, ServesTheModuleAndTheControlRequestsOverLoopbackAlone) {
+    const UniqueFd link = zynsim_test::loopbackConnection(module.port);
+    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::greet(link, module.secret)));
+    sendBytes(link, zynsim_test::writeRequest(0x800410, 24, 0x00ABCDEFU));
+
+    // The write has no answer: the control request takes it in first.
+    const std::string controlValue = "tcp:127.0.0.1:" + std::to_string(control.port);
+    auto status = client({"--control", controlValue, "--send", R"({"cmd":"read","address":"0x800410","width":24})",
+                          "--send", R"({"cmd":"status"})"},
+                         control.secret.c_str());
+    EXPECT_EQ(status->exitCode(), 0) << status->allErrors();
+    const std::string answers = status->allOutput();
+    EXPECT_NE(answers.find(R"({"ok":true,"value":11259375})"), std::string::npos) << answers;
+    EXPECT_NE(answers.find(R"("connected":true)"), std::string::npos) << answers;
+
+    // A control client of our own, line by line.
+    const UniqueFd asking = zynsim_test::loopbackConnection(control.port);
+    ASSERT_TRUE(zynsim_test::welcomed(zynsim_test::greet(asking, control.secret, sim_link::LinkKind::control)));
+    ASSERT_TRUE(zynsim_test::sendLine(asking, R"({"cmd":"reset"})"
+                                              "\n"));
+    EXPECT_EQ(zynsim_test::readControlAnswer(asking), json({{"ok", true}}));
+
+    // Closing its standard input stops it.
+    process->closeInput();
+    EXPECT_EQ(process->exitCode(), 0);
+}
+
+TEST_F(ControlPortTest, EachPortRefusesTheOtherPortsClientsAndWrongSecrets) {
+    const struct {
+        std::uint16_t port;
+        std::string secret;
+        sim_link::LinkKind kind;
+        std::string answer;
+    } refused[] = {
+        {control.port, control.secret, sim_link::LinkKind::module,
+         "ZYNSIM-REFUSED greeting this is zynsim's control port, not the module's link"},
+        {module.port, module.secret, sim_link::LinkKind::control,
+         "ZYNSIM-REFUSED greeting this is the module's link, not zynsim's control port"},
+        {control.port, module.secret, sim_link::LinkKind::control, ""},  // the client sees no proof of its secret
+    };
+    for (const auto& attempt : refused) {
+        const UniqueFd fd = zynsim_test::loopbackConnection(attempt.port);
+        const std::string answer = zynsim_test::greet(fd, attempt.secret, attempt.kind);
+        if (attempt.answer.empty()) {
+            EXPECT_EQ(answer.rfind("ZYNSIM-CHALLENGE 2 ", 0), 0U) << answer;
+        } else {
+            EXPECT_EQ(answer, attempt.answer);
+        }
+    }
+    const std::string controlValue = "tcp:127.0.0.1:" + std::to_string(control.port);
+    auto wrong = client({"--control", controlValue, "--send", R"({"cmd":"status"})"}, module.secret.c_str());
+    EXPECT_EQ(wrong->exitCode(), 2);
+    EXPECT_NE(wrong->allErrors().find("is no zynsim holding the secret of ZYN_CONTROL_SECRET"), std::string::npos)
+        << wrong->allErrors();
+
+    // The secret never on a command line; without it in the environment,
+    // nothing is asked.
+    for (const auto& [arguments, hint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--control", controlValue + ":" + control.secret, "--send", "{}"}, "ZYN_CONTROL_SECRET"},
+             {{"--control", controlValue, "requests"}, "ZYN_CONTROL_SECRET, as 32 lower-case hex digits"},
+             {{"--listen", "127.0.0.1:0", "--control", "tcp:127.0.0.1:0:" + control.secret}, "without a secret"},
+             {{"--listen", "127.0.0.1:0", "--control", "tcp:0.0.0.0:0"}, "only the loopback address is served"},
+         }) {
+        auto mistake = client(arguments, nullptr);
+        EXPECT_EQ(mistake->exitCode(), 2) << hint;
+        EXPECT_NE(mistake->allErrors().find(hint), std::string::npos) << mistake->allErrors();
+    }
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {

@@ -1,7 +1,5 @@
 #include "zynsim/client/request_view.h"
 
-#include <poll.h>
-
 #include <cinttypes>
 #include <cstdio>
 
@@ -78,8 +76,8 @@ std::string requestLine(const json& described) {
     return line;
 }
 
-int printRequests(const std::string& controlPath, bool pretty, std::ostream& out, std::ostream& err) {
-    auto connection = ControlConnection::open(controlPath, err);
+int printRequests(const ControlAddress& address, bool pretty, std::ostream& out, std::ostream& err) {
+    auto connection = ControlConnection::open(address, err);
     if (!connection) {
         return kClientError;
     }
@@ -115,9 +113,9 @@ int printRequests(const std::string& controlPath, bool pretty, std::ostream& out
     return kClientAllOk;
 }
 
-int watchRequests(const std::string& controlPath, std::ostream& out, std::ostream& err) {
+int watchRequests(const ControlAddress& address, std::ostream& out, std::ostream& err) {
     const SignalWatch stop;
-    auto connection = ControlConnection::open(controlPath, err);
+    auto connection = ControlConnection::open(address, err);
     if (!connection) {
         return kClientError;
     }
@@ -127,12 +125,19 @@ int watchRequests(const std::string& controlPath, std::ostream& out, std::ostrea
         return kClientError;
     }
     std::uint64_t seen = unsignedField(*status, "requestsDecoded");
-    err << "zynsim: watching the requests to the module at " << controlPath << "; Ctrl-C ends\n";
+    err << "zynsim: watching the requests to the module at " << placeOf(address) << "; Ctrl-C ends\n";
     out << kRequestHeader << std::endl;
     for (;;) {
-        pollfd watched{stop.fd(), POLLIN, 0};
-        if (::poll(&watched, 1, kPollIntervalMs) > 0 && stop.stopRequested()) {
-            return kClientAllOk;
+        std::vector<Watch> watched;
+        for (const SocketId socket : stop.sockets()) {
+            watched.push_back(Watch{socket, true, false, {}});
+        }
+        if (waitForSockets(watched, kPollIntervalMs)) {
+            for (const Watch& one : watched) {
+                if (one.ready.any() && stop.stopRequested(one.socket)) {
+                    return kClientAllOk;
+                }
+            }
         }
         status = askOk(*connection, {{"cmd", "status"}}, err);
         if (!status) {

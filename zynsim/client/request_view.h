@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "zynsim/client/control_client.h"
+
 namespace zynsim {
 
 // One request as the control command "requests" describes it, as a line
@@ -22,10 +24,10 @@ extern const char* const kRequestHeader;
 
 // Prints the module's request history, as JSON (the response line) or
 // pretty, one line each; returns a client exit code.
-int printRequests(const std::string& controlPath, bool pretty, std::ostream& out, std::ostream& err);
+int printRequests(const ControlAddress& address, bool pretty, std::ostream& out, std::ostream& err);
 
 // Prints each request as it arrives, pretty, until SIGINT or SIGTERM (exit
 // code 0) or until the server goes away (exit code 2).
-int watchRequests(const std::string& controlPath, std::ostream& out, std::ostream& err);
+int watchRequests(const ControlAddress& address, std::ostream& out, std::ostream& err);
 
 }  // namespace zynsim

@@ -214,7 +214,10 @@ json parseControlRequest(std::string_view line, std::string& problem) {
         ParseErrorOnly error;
         static_cast<void>(json::sax_parse(line, &error));
         const std::string_view quoted = quotedStart(line);
-        const std::string shown = "'" + std::string(quoted) + (quoted.size() < line.size() ? "...'" : "'");
+        // Appended piece by piece: GCC 12 warns falsely of an overlap in the
+        // operator+ of a literal and a temporary string.
+        std::string shown = "'";
+        shown.append(quoted).append(quoted.size() < line.size() ? "...'" : "'");
         problem = error.id == kNumberOverflow
                       ? "a number out of range: " + shown + " holds a number larger than any a request takes"
                       : "not a JSON object: " + shown;

@@ -1,18 +1,18 @@
 // Tells a zynsim's module socket from its control socket without connecting
 // to it: a connection to the module socket would take the link over from the
 // driver. Looks for a zynsim process of the same user (the sockets are
-// owner-only) whose --socket is the file at the path.
+// owner-only) whose --socket is the file at the path; on Windows, where
+// zynsim serves no Unix-domain socket, there is none.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace zynsim {
 
 struct ModuleSocketOwner {
-    pid_t pid = 0;
+    std::int64_t pid = 0;
     std::string controlPath;  // empty when that zynsim serves no control socket
 };
 

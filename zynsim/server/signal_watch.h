@@ -1,30 +1,36 @@
-// Turns SIGINT and SIGTERM into a readable file descriptor for poll(), and
-// ignores SIGPIPE, for as long as it lives.
+// Turns the requests to stop into sockets for zynsim's loop to watch, for as
+// long as it lives: SIGINT and SIGTERM (POSIX; SIGPIPE is ignored meanwhile),
+// Ctrl-C, Ctrl-Break and the closing of the console (Windows), and, when
+// asked, the end of standard input, so that a program that starts zynsim
+// with a pipe to it stops it by closing the pipe, or by ending.
 #pragma once
 
-#include <signal.h>
+#include <memory>
+#include <vector>
 
-#include "posix_io/unique_fd.h"
+#include "zynsim/server/socket_io.h"
 
 namespace zynsim {
 
-using posix_io::UniqueFd;
-
 class SignalWatch {
 public:
-    SignalWatch();  // throws std::runtime_error
+    // untilInputEnds: the end of standard input asks to stop too. Throws
+    // std::runtime_error when the requests cannot be watched.
+    explicit SignalWatch(bool untilInputEnds = false);
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    int fd() const { return fd_.get(); }
-    // Reads the pending signal; true when it asks the program to stop.
-    bool stopRequested() const;
+    // What the loop watches, to receive from.
+    const std::vector<SocketId>& sockets() const { return sockets_; }
+    // Takes in what made one of them ready; true when it asks to stop.
+    bool stopRequested(SocketId ready) const;
+
+    struct State;  // the platform's
 
 private:
-    sigset_t previousMask_{};
-    struct sigaction previousPipe_ {};
-    UniqueFd fd_;
+    std::unique_ptr<State> state_;
+    std::vector<SocketId> sockets_;
 };
 
 }  // namespace zynsim

@@ -1,15 +1,12 @@
 #include "zynsim/server/sim_server.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "sim_link/simulator_address.h"
+#include "zynsim/server/unix_sockets.h"
 
 namespace zynsim {
 
@@ -18,14 +15,13 @@ namespace {
 // A control line longer than this is not a request of ours.
 constexpr std::size_t kMaxControlLine = 64 * 1024;
 constexpr int kWaitForever = -1;
-constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
 // Enough to take in every request a driver may have queued before a control
 // request, few enough that a client sending without end cannot hold the loop.
 constexpr int kMaxCatchUpRounds = 4096;
 
-pollfd watch(int fd, bool wantWrite) {
-    return pollfd{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
-}
+Watch watch(SocketId socket, bool wantSend) { return Watch{socket, true, wantSend, {}}; }
+
+bool toReceive(Readiness ready) { return ready.receive || ready.failed; }
 
 const std::string kTooManyControlClients =
     nlohmann::json{{"ok", false}, {"error", "too many control clients: " + std::to_string(kMaxControlClients) +
@@ -44,52 +40,63 @@ bool pastOutputBound(const StreamConnection& connection, const char* peer) {
     return true;
 }
 
-bool descriptorShortage(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
-}
-
-bool readable(int fd) {
-    pollfd check{fd, POLLIN, 0};
-    return ::poll(&check, 1, 0) > 0 && check.revents != 0;
+std::unique_ptr<LoopbackListener> loopbackListener(const std::optional<std::string>& address,
+                                                   const std::string& secret, const char* what) {
+    if (!address) {
+        return nullptr;
+    }
+    if (!sim_link::wellFormedSecret(secret)) {
+        throw SocketError(std::string{what} + " needs a secret of " + std::to_string(sim_link::kSecretDigits) +
+                          " hex digits");
+    }
+    return std::make_unique<LoopbackListener>(*address);
 }
 
 }  // namespace
 
 SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
-    : model_(model), moduleSocket_(paths.module), commands_(model, *this), loopbackSecret_(paths.loopbackSecret) {
+    : model_(model), signals_(paths.untilInputEnds), commands_(model, *this) {
+    if (!paths.module && !paths.loopback) {
+        throw SocketError("nowhere to serve the module: give a socket path or a loopback address");
+    }
+    if (paths.control && paths.module && *paths.control == *paths.module) {
+        throw SocketError("the control socket needs a path of its own");
+    }
+    if (paths.module) {
+        moduleSocket_ = listenOnUnixSocket(*paths.module);
+    }
     if (paths.control) {
-        if (*paths.control == paths.module) {
-            throw SocketError("the control socket needs a path of its own");
-        }
-        controlSocket_ = std::make_unique<ListeningSocket>(*paths.control);
+        controlSocket_ = listenOnUnixSocket(*paths.control);
     }
-    if (paths.loopback) {
-        if (!sim_link::wellFormedSecret(loopbackSecret_)) {
-            throw SocketError("the loopback listener needs a secret of " + std::to_string(sim_link::kSecretDigits) +
-                              " hex digits");
-        }
-        loopbackSocket_ = std::make_unique<LoopbackListener>(*paths.loopback);
-    }
+    loopbackSocket_ = loopbackListener(paths.loopback, paths.loopbackSecret, "the loopback listener");
+    controlLoopback_ = loopbackListener(paths.controlLoopback, paths.controlSecret, "the control port");
+    unixPeers_ = GreetingPool{moduleSocket_.get(), sim_link::LinkKind::module, {}, {}};
+    loopbackPeers_ = GreetingPool{loopbackSocket_.get(), sim_link::LinkKind::module, paths.loopbackSecret, {}};
+    controlPeers_ = GreetingPool{controlLoopback_.get(), sim_link::LinkKind::control, paths.controlSecret, {}};
 }
 
-std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->address() : ""; }
+std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->place() : ""; }
 
 std::string SimServer::loopbackSimulatorValue() const {
-    return loopbackSocket_ ? sim_link::loopbackSimulatorValue(loopbackSocket_->port(), loopbackSecret_) : "";
+    return loopbackSocket_ ? sim_link::loopbackSimulatorValue(loopbackSocket_->port(), loopbackPeers_.secret) : "";
+}
+
+std::string SimServer::controlLoopbackValue() const {
+    return controlLoopback_ ? sim_link::loopbackSimulatorValue(controlLoopback_->port(), controlPeers_.secret) : "";
 }
 
 void SimServer::refuseConnections(bool on) {
-    if (on) {
-        moduleSocket_.suspend();
-        if (loopbackSocket_) {
-            loopbackSocket_->suspend();
+    for (Listener* listener : {moduleSocket_.get(), static_cast<Listener*>(loopbackSocket_.get())}) {
+        if (listener == nullptr) {
+            continue;
         }
-    } else {
-        moduleSocket_.resume();
-        if (loopbackSocket_) {
-            loopbackSocket_->resume();
+        if (on) {
+            listener->suspend();
+        } else {
+            listener->resume();
         }
     }
+    refusing_ = on;
 }
 
 bool SimServer::dropConnection() {
@@ -108,83 +115,95 @@ void SimServer::clearLinkFaults() {
 // What one round of the loop watches: the descriptors in a fixed order
 // (signals first, then whichever of the others are open) and where each lies.
 struct SimServer::Watched {
-    std::vector<pollfd> fds;
-    std::optional<std::size_t> clientAt, listenAt, loopbackAt, controlAt;
+    std::vector<Watch> sockets;
+    std::optional<std::size_t> clientAt, listenAt, loopbackAt, controlAt, controlLoopbackAt;
     std::size_t firstUnixPeer = 0;
     std::size_t firstLoopbackPeer = 0;
+    std::size_t firstControlPeer = 0;
     std::size_t firstControlClient = 0;
 };
 
 SimServer::Watched SimServer::watched(bool acceptingNow) const {
     Watched w;
-    w.fds.push_back(watch(signals_.fd(), false));
-    const auto add = [&w](std::optional<std::size_t>& at, int fd, bool wantWrite) {
-        at = w.fds.size();
-        w.fds.push_back(watch(fd, wantWrite));
+    for (const SocketId stop : signals_.sockets()) {
+        w.sockets.push_back(watch(stop, false));
+    }
+    const auto add = [&w](std::optional<std::size_t>& at, SocketId socket, bool wantSend) {
+        at = w.sockets.size();
+        w.sockets.push_back(watch(socket, wantSend));
     };
-    if (client_) {
-        add(w.clientAt, client_->fd(), client_->hasPending());
-    }
-    if (acceptingNow && moduleSocket_.listening()) {
-        add(w.listenAt, moduleSocket_.fd(), false);
-    }
-    if (acceptingNow && loopbackSocket_ && loopbackSocket_->listening()) {
-        add(w.loopbackAt, loopbackSocket_->fd(), false);
-    }
-    if (acceptingNow && controlSocket_) {
-        add(w.controlAt, controlSocket_->fd(), false);
-    }
-    const auto addPool = [&w](const GreetingPool& pool) {
-        for (const GreetingPeer& peer : pool.peers) {
-            w.fds.push_back(watch(peer.connection.fd(), peer.connection.hasPending()));
+    const auto addListener = [&add, acceptingNow](std::optional<std::size_t>& at, const Listener* listener) {
+        if (acceptingNow && listener != nullptr && listener->listening()) {
+            add(at, listener->socket(), false);
         }
     };
-    w.firstUnixPeer = w.fds.size();
+    if (client_) {
+        add(w.clientAt, client_->socket(), client_->hasPending());
+    }
+    addListener(w.listenAt, moduleSocket_.get());
+    addListener(w.loopbackAt, loopbackSocket_.get());
+    addListener(w.controlAt, controlSocket_.get());
+    addListener(w.controlLoopbackAt, controlLoopback_.get());
+    const auto addPool = [&w](const GreetingPool& pool) {
+        for (const GreetingPeer& peer : pool.peers) {
+            w.sockets.push_back(watch(peer.connection.socket(), peer.connection.hasPending()));
+        }
+    };
+    w.firstUnixPeer = w.sockets.size();
     addPool(unixPeers_);
-    w.firstLoopbackPeer = w.fds.size();
+    w.firstLoopbackPeer = w.sockets.size();
     addPool(loopbackPeers_);
-    w.firstControlClient = w.fds.size();
+    w.firstControlPeer = w.sockets.size();
+    addPool(controlPeers_);
+    w.firstControlClient = w.sockets.size();
     for (const ControlClient& control : controlClients_) {
         // A client whose long answer is being written is not read from
         // meanwhile, so its next requests wait in the socket.
         const bool streaming = control.streaming.has_value();
-        w.fds.push_back(pollfd{control.connection.fd(),
-                               static_cast<short>((streaming ? 0 : POLLIN) |
-                                                  (streaming || control.connection.hasPending() ? POLLOUT : 0)),
-                               0});
+        w.sockets.push_back(Watch{control.connection.socket(), !streaming,
+                                  streaming || control.connection.hasPending(), {}});
     }
     return w;
 }
 
 void SimServer::serveReady(const Watched& w) {
-    const auto ready = [&w](const std::optional<std::size_t>& at) { return at && w.fds[*at].revents != 0; };
+    const auto ready = [&w](const std::optional<std::size_t>& at) { return at && w.sockets[*at].ready.any(); };
     if (ready(w.clientAt)) {
-        serveClient(w.fds[*w.clientAt].revents);
+        serveClient(w.sockets[*w.clientAt].ready);
     }
     const auto servePool = [this, &w](GreetingPool& pool, std::size_t at) {
         for (GreetingPeer& peer : pool.peers) {
-            if (w.fds[at].revents != 0) {
-                serveGreetingPeer(peer, w.fds[at].revents, pool);
+            if (w.sockets[at].ready.any()) {
+                serveGreetingPeer(peer, w.sockets[at].ready, pool);
             }
             ++at;
         }
     };
     servePool(unixPeers_, w.firstUnixPeer);
     servePool(loopbackPeers_, w.firstLoopbackPeer);
+    servePool(controlPeers_, w.firstControlPeer);
     dropClosedGreetingPeers();
-    closeLateGreetingPeers(unixPeers_);
-    closeLateGreetingPeers(loopbackPeers_);
+    for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_, &controlPeers_}) {
+        closeLateGreetingPeers(*pool);
+    }
     if (ready(w.listenAt)) {
         acceptInto(unixPeers_);
     }
     if (ready(w.loopbackAt)) {
         acceptInto(loopbackPeers_);
     }
+    if (ready(w.controlLoopbackAt)) {
+        acceptInto(controlPeers_);
+    }
     notices_.catchUp(std::chrono::steady_clock::now());
     std::size_t at = w.firstControlClient;
     for (ControlClient& control : controlClients_) {
-        if (at < w.fds.size() && w.fds[at].revents != 0) {
-            serveControlClient(control, w.fds[at].revents);
+        if (at < w.sockets.size()) {
+            if (w.sockets[at].ready.any()) {
+                serveControlClient(control, w.sockets[at].ready);
+            }
+        } else if (control.connection.open()) {
+            serveControlClient(control, Readiness{});  // admitted in this round
         }
         ++at;
     }
@@ -198,15 +217,14 @@ void SimServer::run() {
     for (;;) {
         const bool acceptingNow = accepting();
         Watched w = watched(acceptingNow);
-        if (::poll(w.fds.data(), w.fds.size(), pollTimeoutMs(acceptingNow)) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
+        if (!waitForSockets(w.sockets, pollTimeoutMs(acceptingNow))) {
+            continue;
         }
-        if (w.fds[0].revents != 0 && signals_.stopRequested()) {
-            notices_.flush();
-            return;
+        for (std::size_t n = 0; n < signals_.sockets().size(); ++n) {
+            if (w.sockets[n].ready.any() && signals_.stopRequested(w.sockets[n].socket)) {
+                notices_.flush();
+                return;
+            }
         }
         serveReady(w);
     }
@@ -225,7 +243,7 @@ void SimServer::acceptFailed(int error) {
     if (!descriptorShortage(error)) {
         return;  // the connection went away before it was taken, or a signal came
     }
-    std::cerr << "zynsim: cannot accept a connection: " << std::strerror(error) << "; trying again in "
+    std::cerr << "zynsim: cannot accept a connection: " << socketErrorText(error) << "; trying again in "
               << kAcceptPause.count() << " ms" << std::endl;
     acceptPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
 }
@@ -240,7 +258,7 @@ int SimServer::pollTimeoutMs(bool acceptingNow) const {
             wakeAt = at;
         }
     };
-    for (const GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
+    for (const GreetingPool* pool : {&unixPeers_, &loopbackPeers_, &controlPeers_}) {
         for (const GreetingPeer& peer : pool->peers) {
             wakeBy(peer.greetBy);
         }
@@ -256,34 +274,33 @@ int SimServer::pollTimeoutMs(bool acceptingNow) const {
         left.count(), 0, std::max(kGreetingTimeout, NoticeThrottle::kInterval).count()));
 }
 
-bool SimServer::acceptClient(UniqueFd fd, GreetingPool& pool) {
-    if (!fd) {
-        acceptFailed(errno);
+bool SimServer::acceptClient(OwnedSocket socket, int error, GreetingPool& pool) {
+    if (!socket) {
+        acceptFailed(error);
         return false;
     }
     if (pool.peers.size() >= kMaxGreetingPeers) {
         makeRoom(pool);
     }
-    pool.peers.push_back(GreetingPeer{StreamConnection(std::move(fd)),
+    pool.peers.push_back(GreetingPeer{StreamConnection(std::move(socket)),
                                       {},
-                                      sim_link::ServerGreeting{pool.overLoopback ? loopbackSecret_ : std::string{}},
+                                      sim_link::ServerGreeting{pool.secret, pool.kind},
                                       std::chrono::steady_clock::now() + kGreetingTimeout,
                                       false});
     return true;
 }
 
 void SimServer::acceptInto(GreetingPool& pool) {
-    // The first is waiting (poll said so); a further one only while the
+    // The first is waiting (the wait said so); a further one only while the
     // listening socket says another is, so that no accept blocks.
-    const auto waiting = [this, &pool](int taken) {
-        if (pool.overLoopback) {
-            return loopbackSocket_ && loopbackSocket_->listening() && (taken == 0 || readable(loopbackSocket_->fd()));
-        }
-        return moduleSocket_.listening() && (taken == 0 || readable(moduleSocket_.fd()));
+    const auto waiting = [&pool](int taken) {
+        return pool.listener != nullptr && pool.listener->listening() &&
+               (taken == 0 || readableNow(pool.listener->socket()));
     };
     for (int taken = 0; taken < kAcceptsPerRound && waiting(taken); ++taken) {
-        UniqueFd fd = pool.overLoopback ? loopbackSocket_->accept() : moduleSocket_.accept();
-        if (!acceptClient(std::move(fd), pool)) {
+        int error = 0;
+        OwnedSocket socket = pool.listener->accept(error);
+        if (!acceptClient(std::move(socket), error, pool)) {
             return;
         }
     }
@@ -294,8 +311,8 @@ void SimServer::makeRoom(GreetingPool& pool) {
     // makes its connection one that has spoken, which the flood of silent
     // ones does not push out.
     for (GreetingPeer& peer : pool.peers) {
-        if (!peer.heard && peer.connection.open() && readable(peer.connection.fd())) {
-            serveGreetingPeer(peer, POLLIN, pool);
+        if (!peer.heard && peer.connection.open() && readableNow(peer.connection.socket())) {
+            serveGreetingPeer(peer, Readiness{true, false, false}, pool);
         }
     }
     dropClosedGreetingPeers();
@@ -314,13 +331,13 @@ void SimServer::makeRoom(GreetingPool& pool) {
 }
 
 void SimServer::dropClosedGreetingPeers() {
-    for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
+    for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_, &controlPeers_}) {
         pool->peers.remove_if([](const GreetingPeer& peer) { return !peer.connection.open(); });
     }
 }
 
-std::string SimServer::placeOf(const GreetingPool& pool) const {
-    return pool.overLoopback ? loopbackAddress() : moduleSocket_.path();
+std::string SimServer::placeOf(const GreetingPool& pool) {
+    return pool.listener != nullptr ? pool.listener->place() : std::string{};
 }
 
 void SimServer::closeLateGreetingPeers(GreetingPool& pool) {
@@ -336,9 +353,9 @@ void SimServer::closeLateGreetingPeers(GreetingPool& pool) {
     dropClosedGreetingPeers();
 }
 
-void SimServer::serveGreetingPeer(GreetingPeer& peer, short events, const GreetingPool& pool) {
+void SimServer::serveGreetingPeer(GreetingPeer& peer, Readiness ready, const GreetingPool& pool) {
     StreamConnection& connection = peer.connection;
-    if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
+    if (toReceive(ready)) {
         const std::size_t before = peer.input.size();
         const bool alive = connection.receiveInto(peer.input);
         peer.heard = peer.heard || peer.input.size() > before;
@@ -386,8 +403,8 @@ void SimServer::refusePeer(GreetingPeer& peer, const std::string& refusalLine, c
 }
 
 void SimServer::noticeClosedClient() {
-    for (int round = 0; round < kMaxCatchUpRounds && client_ && readable(client_->fd()); ++round) {
-        serveClient(POLLIN);
+    for (int round = 0; round < kMaxCatchUpRounds && client_ && readableNow(client_->socket()); ++round) {
+        serveClient(Readiness{true, false, false});
     }
 }
 
@@ -403,7 +420,11 @@ bool SimServer::takeGreetingLine(GreetingPeer& peer, const std::string& line, co
                    "refused a connection on " + placeOf(pool) + ": it " + step.said + "; nothing was read or changed");
         return true;
     case Kind::accepted:
-        admitClient(peer, pool);
+        if (pool.kind == sim_link::LinkKind::control) {
+            admitControlClient(peer, pool);
+        } else {
+            admitClient(peer, pool);
+        }
         return true;
     }
     return true;
@@ -428,8 +449,25 @@ void SimServer::admitClient(GreetingPeer& peer, const GreetingPool& pool) {
     }
 }
 
-void SimServer::serveClient(short events) {
-    if ((events & POLLIN) != 0 || (events & kFailed) != 0) {
+void SimServer::admitControlClient(GreetingPeer& peer, const GreetingPool& pool) {
+    if (controlClients_.size() >= kMaxControlClients) {
+        refusePeer(peer, sim_link::Refusal::busy,
+                   std::to_string(kMaxControlClients) + " control clients are connected; close one and try again",
+                   "refused a control client on " + placeOf(pool) + ": " + std::to_string(kMaxControlClients) +
+                       " are connected");
+        return;
+    }
+    peer.connection.queue(sim_link::welcomeLine());
+    // Requests sent right behind the proof are its first lines, answered
+    // with the control clients of this round.
+    controlClients_.push_back(ControlClient{std::move(peer.connection), std::move(peer.input), false, std::nullopt});
+    if (!controlClients_.back().connection.flush()) {
+        controlClients_.back().connection.close();
+    }
+}
+
+void SimServer::serveClient(Readiness ready) {
+    if (toReceive(ready)) {
         std::vector<std::uint8_t> input;
         const bool alive = client_->receiveInto(input);
         takeModuleBytes(input, alive);
@@ -477,23 +515,29 @@ void SimServer::catchUpWithLink() {
     const auto waitingPeer = [this]() -> std::pair<GreetingPeer*, GreetingPool*> {
         for (GreetingPool* pool : {&unixPeers_, &loopbackPeers_}) {
             for (GreetingPeer& peer : pool->peers) {
-                if (peer.connection.open() && readable(peer.connection.fd())) {
+                if (peer.connection.open() && readableNow(peer.connection.socket())) {
                     return {&peer, pool};
                 }
             }
         }
         return {nullptr, nullptr};
     };
+    const auto waitingOnUnixSocket = [this]() {
+        return accepting() && moduleSocket_ && moduleSocket_->listening() && readableNow(moduleSocket_->socket());
+    };
     for (int round = 0; round < kMaxCatchUpRounds; ++round) {
         const auto [greeting, pool] = waitingPeer();
-        if (client_ && readable(client_->fd())) {
-            serveClient(POLLIN);
+        if (client_ && readableNow(client_->socket())) {
+            serveClient(Readiness{true, false, false});
         } else if (greeting != nullptr) {
-            serveGreetingPeer(*greeting, POLLIN, *pool);
+            serveGreetingPeer(*greeting, Readiness{true, false, false}, *pool);
             dropClosedGreetingPeers();
-        } else if (accepting() && moduleSocket_.listening() && readable(moduleSocket_.fd()) &&
-                   acceptClient(moduleSocket_.accept(), unixPeers_)) {
-            continue;
+        } else if (waitingOnUnixSocket()) {
+            int error = 0;
+            OwnedSocket socket = moduleSocket_->accept(error);
+            if (!acceptClient(std::move(socket), error, unixPeers_)) {
+                return;
+            }
         } else {
             return;
         }
@@ -501,28 +545,29 @@ void SimServer::catchUpWithLink() {
 }
 
 void SimServer::acceptControlClient() {
-    UniqueFd fd = controlSocket_->accept();
-    if (!fd) {
-        acceptFailed(errno);
+    int error = 0;
+    OwnedSocket socket = controlSocket_->accept(error);
+    if (!socket) {
+        acceptFailed(error);
         return;
     }
     if (controlClients_.size() >= kMaxControlClients) {
         // Said once, as far as the socket takes it at once; then closed.
-        StreamConnection refused(std::move(fd));
+        StreamConnection refused(std::move(socket));
         refused.queue(kTooManyControlClients);
         static_cast<void>(refused.flush());
         return;
     }
-    controlClients_.push_back(ControlClient{StreamConnection(std::move(fd)), {}, false, std::nullopt});
+    controlClients_.push_back(ControlClient{StreamConnection(std::move(socket)), {}, false, std::nullopt});
 }
 
-void SimServer::serveControlClient(ControlClient& client, short events) {
+void SimServer::serveControlClient(ControlClient& client, Readiness ready) {
     StreamConnection& connection = client.connection;
-    if (!client.closing && !client.streaming && ((events & POLLIN) != 0 || (events & kFailed) != 0)) {
+    if (!client.closing && !client.streaming && toReceive(ready)) {
         client.closing = !connection.receiveInto(client.input);
-        if (std::find(client.input.begin(), client.input.end(), '\n') != client.input.end()) {
-            catchUpWithLink();
-        }
+    }
+    if (!client.streaming && std::find(client.input.begin(), client.input.end(), '\n') != client.input.end()) {
+        catchUpWithLink();
     }
     answerControlLines(client);
     if (!connection.open()) {

@@ -1,9 +1,6 @@
 #include "zynsim/server/stream_connection.h"
 
-#include <sys/socket.h>
-
 #include <array>
-#include <cerrno>
 
 namespace zynsim {
 
@@ -14,19 +11,17 @@ constexpr std::size_t kReceiveChunk = 4096;
 // goes back to the system.
 constexpr std::size_t kKeptCapacity = 64 * 1024;
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
-
 }  // namespace
 
 bool StreamConnection::receiveInto(std::vector<std::uint8_t>& in) {
     // One chunk a call, so that no client can hold the loop.
     std::array<std::uint8_t, kReceiveChunk> chunk{};
-    const ssize_t got = ::recv(fd_.get(), chunk.data(), chunk.size(), 0);
-    if (got > 0) {
-        in.insert(in.end(), chunk.begin(), chunk.begin() + got);
+    const SocketStep step = receiveSome(socket_.get(), chunk);
+    if (step.kind == SocketStep::Kind::moved) {
+        in.insert(in.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(step.count));
         return true;
     }
-    return got < 0 && wouldBlock(errno);  // else closed by the peer, or failed
+    return step.kind == SocketStep::Kind::wouldBlock;  // else closed by the peer, or failed
 }
 
 void StreamConnection::queue(std::span<const std::uint8_t> bytes) {
@@ -38,14 +33,14 @@ void StreamConnection::queue(const std::string& text) { pending_.insert(pending_
 bool StreamConnection::flush() {
     std::size_t sent = 0;
     while (sent < pending_.size()) {
-        const ssize_t put = ::send(fd_.get(), pending_.data() + sent, pending_.size() - sent, MSG_NOSIGNAL);
-        if (put < 0) {
-            if (wouldBlock(errno)) {
-                break;
-            }
+        const SocketStep step = sendSome(socket_.get(), std::span{pending_}.subspan(sent));
+        if (step.kind == SocketStep::Kind::wouldBlock) {
+            break;
+        }
+        if (step.kind != SocketStep::Kind::moved) {
             return false;
         }
-        sent += static_cast<std::size_t>(put);
+        sent += step.count;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(sent));
     if (pending_.empty() && pending_.capacity() > kKeptCapacity) {

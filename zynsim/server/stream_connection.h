@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "posix_io/unique_fd.h"
+#include "zynsim/server/socket_io.h"
 
 namespace zynsim {
 
-using posix_io::UniqueFd;
-
 class StreamConnection {
 public:
-    explicit StreamConnection(UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit StreamConnection(OwnedSocket socket) : socket_(std::move(socket)) {}
 
-    int fd() const { return fd_.get(); }
-    bool open() const { return fd_.valid(); }
+    SocketId socket() const { return socket_.get(); }
+    bool open() const { return socket_.valid(); }
     void close() {
-        fd_.reset();
+        socket_.reset();
         pending_.clear();
     }
 
@@ -36,7 +34,7 @@ public:
     std::size_t pendingBytes() const { return pending_.size(); }
 
 private:
-    UniqueFd fd_;
+    OwnedSocket socket_;
     std::vector<std::uint8_t> pending_;
 };
 

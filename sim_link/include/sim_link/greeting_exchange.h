@@ -22,8 +22,9 @@ std::string greetingProof(ProofRole role, std::string_view secret, std::string_v
 class ServerGreeting {
 public:
     // secret: the listener's secret as hex digits, or empty for a listener
-    // that only its own user can reach.
-    explicit ServerGreeting(std::string secret);
+    // that only its own user can reach; kind: what the listener serves,
+    // whose hello alone it takes.
+    explicit ServerGreeting(std::string secret, LinkKind kind = LinkKind::module);
 
     struct Step {
         enum class Kind {
@@ -47,6 +48,7 @@ private:
 
     enum class Stage { hello, proof, done };
     std::string secret_;
+    LinkKind kind_;
     std::string clientChallenge_;
     std::string serverChallenge_;
     Stage stage_ = Stage::hello;
@@ -57,8 +59,9 @@ public:
     // secret: nullopt for a Unix-domain socket, whose listener's user the
     // client has checked; for a TCP listener the secret ZYN_SIMULATOR gives,
     // as hex digits (empty when it gives none). A client that has a secret
-    // takes only a server that proves it holds the same.
-    explicit ClientGreeting(std::optional<std::string> secret);
+    // takes only a server that proves it holds the same. kind: the link
+    // asked for, whose hello it sends.
+    explicit ClientGreeting(std::optional<std::string> secret, LinkKind kind = LinkKind::module);
 
     // The first line to send, its line end included; nullopt, with the
     // reason in why, when the system's random source gave no challenge.
@@ -88,6 +91,7 @@ private:
 
     enum class Stage { hello, challenge, welcome, done };
     std::optional<std::string> secret_;
+    LinkKind kind_;
     std::string clientChallenge_;
     Stage stage_ = Stage::hello;
 };

@@ -26,6 +26,12 @@
 // fresh challenges, so none is any use on another connection; and the word
 // server or client keeps either end's proof from passing for the other's.
 //
+// zynsim's control requests over a loopback TCP port open with the same
+// exchange, keyed with that listener's own secret, and a hello of their own,
+// "ZYNSIM-CONTROL 2 <client challenge>": each listener refuses the other's
+// hello, so that neither kind of client mistakes one port for the other.
+// After the welcome the control link carries one JSON request a line.
+//
 // The server may refuse at any step; <reason> is one word of kRefusalWords.
 // It refuses a hello of another version with reason "version" without
 // reading more of it. After the welcome the link carries exactly the bytes
@@ -46,6 +52,7 @@ namespace sim_link {
 
 inline constexpr unsigned kGreetingVersion = 2;
 inline constexpr std::string_view kHelloWord = "ZYNSIM-HELLO";
+inline constexpr std::string_view kControlHelloWord = "ZYNSIM-CONTROL";
 inline constexpr std::string_view kChallengeWord = "ZYNSIM-CHALLENGE";
 inline constexpr std::string_view kProofWord = "ZYNSIM-PROOF";
 inline constexpr std::string_view kWelcomeWord = "ZYNSIM-WELCOME";
@@ -65,6 +72,14 @@ inline constexpr std::size_t kProofDigits = 64;
 inline constexpr std::size_t kMaxGreetingLine = 160;
 // How long a client waits for the whole exchange after its hello.
 inline constexpr std::chrono::milliseconds kAnswerTimeout{1000};
+
+// What a link carries after its welcome: the module's wire bytes, or
+// zynsim's control requests.
+enum class LinkKind { module, control };
+
+constexpr std::string_view helloWord(LinkKind kind) {
+    return kind == LinkKind::module ? kHelloWord : kControlHelloWord;
+}
 
 enum class Refusal {
     busy,      // another client holds the link

@@ -79,6 +79,39 @@ void JNICALL releaseCritical(JNIEnv*, jarray array, void* elements, jint mode) {
     takeBack(array, elements, mode);
 }
 
+// Whether [start, start + length) lies inside the array; else the JVM's
+// ArrayIndexOutOfBoundsException is left pending.
+bool inside(jarray array, jsize start, jsize length) {
+    const jsize size = FakeJavaArray::from(array).length();
+    if (start < 0 || length < 0 || start > size || length > size - start) {
+        current->exceptionPending = true;
+        return false;
+    }
+    return true;
+}
+
+template <class Element, class Array>
+void JNICALL getRegion(JNIEnv*, Array array, jsize start, jsize length, Element* into) {
+    record(JniCall::getRegion, array);
+    if (inside(array, start, length)) {
+        auto& fake = FakeJavaArray::from(array);
+        std::memcpy(into, fake.storage().data() + static_cast<std::size_t>(start) * sizeof(Element),
+                    static_cast<std::size_t>(length) * sizeof(Element));
+    }
+}
+
+template <class Element, class Array>
+void JNICALL setRegion(JNIEnv*, Array array, jsize start, jsize length, const Element* from) {
+    record(JniCall::setRegion, array);
+    if (inside(array, start, length)) {
+        auto& fake = FakeJavaArray::from(array);
+        std::memcpy(fake.storage().data() + static_cast<std::size_t>(start) * sizeof(Element), from,
+                    static_cast<std::size_t>(length) * sizeof(Element));
+    }
+}
+
+jboolean JNICALL exceptionCheck(JNIEnv*) { return current->exceptionPending ? JNI_TRUE : JNI_FALSE; }
+
 }  // namespace
 
 FakeJniEnv::FakeJniEnv() {
@@ -91,6 +124,9 @@ FakeJniEnv::FakeJniEnv() {
     table_.ReleaseShortArrayElements = &releaseElements<jshort, jshortArray>;
     table_.ReleaseIntArrayElements = &releaseElements<jint, jintArray>;
     table_.ReleaseLongArrayElements = &releaseElements<jlong, jlongArray>;
+    table_.GetByteArrayRegion = &getRegion<jbyte, jbyteArray>;
+    table_.SetByteArrayRegion = &setRegion<jbyte, jbyteArray>;
+    table_.ExceptionCheck = &exceptionCheck;
     table_.GetPrimitiveArrayCritical = &getCritical;
     table_.ReleasePrimitiveArrayCritical = &releaseCritical;
     env_.functions = &table_;

@@ -1,5 +1,5 @@
-// A JNI environment with just the array functions, recording every call, so
-// that the array access can be tested without a JVM. Array handles are
+// A JNI environment with just the array functions (and ExceptionCheck),
+// recording every call, so that the array access can be tested without a JVM. Array handles are
 // FakeJavaArray objects; the elements handed out are copies that a release
 // with mode 0 writes back, as a copying JVM does, and a release must hand
 // back the very pointer it was given.
@@ -13,7 +13,7 @@
 
 namespace native_test {
 
-enum class JniCall { getLength, getElements, releaseElements, getCritical, releaseCritical };
+enum class JniCall { getLength, getElements, releaseElements, getCritical, releaseCritical, getRegion, setRegion };
 
 struct JniEvent {
     JniCall call;
@@ -77,6 +77,9 @@ public:
     // Releases given another pointer than the one handed out for their array
     // (or one already released); they change nothing.
     int wrongPointerReleases = 0;
+    // Region copies past the end of their array; as in a JVM they copy
+    // nothing and leave an exception pending, which ExceptionCheck tells.
+    bool exceptionPending = false;
 
 private:
     JNINativeInterface_ table_{};

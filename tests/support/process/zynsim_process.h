@@ -23,24 +23,36 @@ namespace zynsim_test {
 // hanging, never a measurement.
 inline constexpr int kPatienceMs = 10000;
 
+// What the program's standard input is.
+enum class Input { inherited, pipe };
+
 class ZynsimProcess {
 public:
-    explicit ZynsimProcess(const std::vector<std::string>& arguments) {
+    explicit ZynsimProcess(const std::vector<std::string>& arguments, Input input = Input::inherited) {
         int out[2];
         int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        int in[2] = {-1, -1};
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+            (input == Input::pipe && ::pipe2(in, O_CLOEXEC) != 0)) {
             return;
         }
         stdout_.reset(out[0]);
         stderr_.reset(err[0]);
+        stdin_.reset(in[1]);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        if (input == Input::pipe) {
+            posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        }
         pid_ = test_support::spawnProgram(ZYNSIM_PROGRAM, arguments, actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(err[1]);
+        if (in[0] >= 0) {
+            ::close(in[0]);
+        }
     }
     ZynsimProcess(const ZynsimProcess&) = delete;
     ZynsimProcess& operator=(const ZynsimProcess&) = delete;
@@ -69,6 +81,8 @@ public:
     bool waitUntilListening() { return waitForLine("zynsim: listening on "); }
 
     void signal(int number) const { ::kill(pid_, number); }
+    // Ends the program's standard input (with Input::pipe).
+    void closeInput() { stdin_.reset(); }
     pid_t pid() const { return pid_; }
 
     // The exit code, once the program has exited (waits for it).
@@ -125,6 +139,7 @@ private:
     pid_t pid_ = -1;
     posix_io::UniqueFd stdout_;
     posix_io::UniqueFd stderr_;
+    posix_io::UniqueFd stdin_;
     std::optional<int> exitStatus_;
 };
 

@@ -13,19 +13,26 @@ import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 
 /**
- * The jar's resources, read from the jar file this class came from: at
- * every start, and much cheaper in a cold JVM than a class loader's
- * resource lookup, which searches the system modules first and goes through
- * URL connections. Anywhere else (classes in a folder, a jar inside a jar)
- * the class loader is asked.
+ * A jar's resources, read from the jar file a class came from: at every
+ * start, and much cheaper in a cold JVM than a class loader's resource
+ * lookup, which searches the system modules first and goes through URL
+ * connections. Anywhere else (classes in a folder, a jar inside a jar) the
+ * class loader is asked.
  */
 final class JarResources implements NativeLoader.Resources {
-    private final Path jar = ownJar();
+    private final Class<?> anchor;
+    private final Path jar;
+
+    /** @param anchor a class of the jar whose resources these are */
+    JarResources(Class<?> anchor) {
+        this.anchor = anchor;
+        this.jar = jarOf(anchor);
+    }
 
     @Override
     public InputStream open(String path) throws IOException {
         if (jar == null) {
-            return NativeLoader.class.getResourceAsStream(path);
+            return anchor.getResourceAsStream(path);
         }
         final ZipFile file = new ZipFile(jar.toFile());
         ZipEntry entry = file.getEntry(path.startsWith("/") ? path.substring(1) : path);
@@ -45,10 +52,10 @@ final class JarResources implements NativeLoader.Resources {
         };
     }
 
-    /** The jar file NativeLoader was loaded from, or null when it came from elsewhere. */
-    private static Path ownJar() {
+    /** The jar file the class was loaded from, or null when it came from elsewhere. */
+    private static Path jarOf(Class<?> anchor) {
         try {
-            CodeSource source = NativeLoader.class.getProtectionDomain().getCodeSource();
+            CodeSource source = anchor.getProtectionDomain().getCodeSource();
             URL location = source == null ? null : source.getLocation();
             if (location == null || !"file".equals(location.getProtocol())) {
                 return null;

@@ -114,6 +114,7 @@ final class NativeLoader {
     private final Linker linker;
     private final Resources resources;
     private final Settings settings;
+    private final String owner;
     private Integer uid;
     private final List<String> earlier = new ArrayList<>();
 
@@ -122,10 +123,16 @@ final class NativeLoader {
      *        null to find out when needed
      */
     NativeLoader(Linker linker, Resources resources, Settings settings, Integer uid) {
+        this(linker, resources, settings, uid, "HWAccess");
+    }
+
+    /** @param owner what the messages of the steps start with */
+    NativeLoader(Linker linker, Resources resources, Settings settings, Integer uid, String owner) {
         this.linker = linker;
         this.resources = resources;
         this.settings = settings;
         this.uid = uid;
+        this.owner = owner;
     }
 
     /**
@@ -140,7 +147,7 @@ final class NativeLoader {
                 System.load(absolutePath);
             }
         };
-        return new NativeLoader(system, new JarResources(), Settings.ofThisJvm(), null);
+        return new NativeLoader(system, new JarResources(NativeLoader.class), Settings.ofThisJvm(), null);
     }
 
     /**
@@ -231,7 +238,7 @@ final class NativeLoader {
     }
 
     /** Step 3: the platform's libraries in the cache, each written only when it is not there as the jar's. */
-    private Path extract(NativePlatform platform) {
+    Path extract(NativePlatform platform) {
         NativeContents contents = contents(platform);
         Path folder;
         try {
@@ -320,9 +327,11 @@ final class NativeLoader {
         }
     }
 
-    /** Step 4 for one library of the cache, checked once more just before. */
-    private void loadFromCache(Path folder, String library) {
-        Path file = folder.resolve(library);
+    /**
+     * Step 4's check of one file of the cache, just before it is used: on
+     * POSIX it must still be the one the cache's rules let through.
+     */
+    void checkUnchanged(Path file) {
         try {
             if (isPosix() && privateCache().trustedSize(file) < 0) {
                 throw failure(4, "loading", file, "it was changed or replaced after it was checked: start again");
@@ -330,6 +339,12 @@ final class NativeLoader {
         } catch (IOException e) {
             throw failure(4, "loading", file, e.toString());
         }
+    }
+
+    /** Step 4 for one library of the cache, checked once more just before. */
+    private void loadFromCache(Path folder, String library) {
+        Path file = folder.resolve(library);
+        checkUnchanged(file);
         try {
             linker.load(file.toString());
         } catch (UnsatisfiedLinkError e) {
@@ -439,7 +454,7 @@ final class NativeLoader {
 
     /** The error of a step, carrying what the steps before it found. */
     private UnsatisfiedLinkError failure(int step, String name, Path file, String reason) {
-        return withEarlier(new UnsatisfiedLinkError("HWAccess: step " + step + " (" + name + ") failed for " + file
+        return withEarlier(new UnsatisfiedLinkError(owner + ": step " + step + " (" + name + ") failed for " + file
                 + ": " + reason));
     }
 
@@ -450,7 +465,7 @@ final class NativeLoader {
         UnsatisfiedLinkError carrying = new UnsatisfiedLinkError(error.getMessage() + " (before that, "
                 + String.join("; ", earlier) + ")");
         for (String found : earlier) {
-            carrying.addSuppressed(new UnsatisfiedLinkError("HWAccess: " + found));
+            carrying.addSuppressed(new UnsatisfiedLinkError(owner + ": " + found));
         }
         return carrying;
     }

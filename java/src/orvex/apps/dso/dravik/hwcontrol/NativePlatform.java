@@ -7,9 +7,13 @@ import java.util.Locale;
 
 /**
  * A platform whose native libraries the jar carries: its resource folder and
- * its libraries in the order they must be loaded, dependencies first.
+ * its libraries in the order they must be loaded, dependencies first. The
+ * jars that come with this one (see {@link CarriedFiles}) list their own.
  */
 final class NativePlatform {
+    /** The folder of the jar that holds the platforms' libraries. */
+    static final String RESOURCE_ROOT = "/orvex/apps/dso/dravik/hwcontrol/native/";
+
     /**
      * What the jar carries. On Linux, libftd2xx.so reaches USB through the
      * shared libusb and libftdi1 the jar carries beside it (a user may put
@@ -20,10 +24,10 @@ final class NativePlatform {
      * driver, which Windows finds in its system folders.
      */
     static final List<NativePlatform> CARRIED = Collections.unmodifiableList(Arrays.asList(
-            new NativePlatform("linux-x86_64", "libusb-1.0.so.0", "libftdi1.so.2", "libftd2xx.so", "libZynlink.so",
-                    "libVantrel.so"),
-            new NativePlatform("windows-x86_64", "Zynlink.dll", "Vantrel.dll"),
-            new NativePlatform("windows-x86", "Zynlink.dll", "Vantrel.dll")));
+            new NativePlatform(RESOURCE_ROOT, "linux-x86_64", "libusb-1.0.so.0", "libftdi1.so.2", "libftd2xx.so",
+                    "libZynlink.so", "libVantrel.so"),
+            new NativePlatform(RESOURCE_ROOT, "windows-x86_64", "Zynlink.dll", "Vantrel.dll"),
+            new NativePlatform(RESOURCE_ROOT, "windows-x86", "Zynlink.dll", "Vantrel.dll")));
 
     /**
      * The libraries that a folder of the user's own ({@code orvex.hwaccess.libraries})
@@ -32,13 +36,17 @@ final class NativePlatform {
     static final List<String> REPLACEABLE_BY_THE_SYSTEMS = Collections.unmodifiableList(
             Arrays.asList("libusb-1.0.so.0", "libftdi1.so.2"));
 
-    /** The folder of the jar that holds the platforms' libraries. */
-    static final String RESOURCE_ROOT = "/orvex/apps/dso/dravik/hwcontrol/native/";
-
+    private final String resourceRoot;
     private final String name;
     private final List<String> libraries;
 
-    private NativePlatform(String name, String... libraries) {
+    /**
+     * @param resourceRoot the jar's folder of the platform folders, ending in "/"
+     * @param name the platform's folder name
+     * @param libraries its files, in the order they are loaded
+     */
+    NativePlatform(String resourceRoot, String name, String... libraries) {
+        this.resourceRoot = resourceRoot;
         this.name = name;
         this.libraries = Collections.unmodifiableList(Arrays.asList(libraries));
     }
@@ -55,7 +63,7 @@ final class NativePlatform {
 
     /** The resource path of one of this platform's libraries. */
     String resource(String library) {
-        return RESOURCE_ROOT + name + "/" + library;
+        return resourceRoot + name + "/" + library;
     }
 
     /**
@@ -65,17 +73,29 @@ final class NativePlatform {
      *         message names the platform and those carried
      */
     static NativePlatform of(String osName, String osArch) {
+        return choose(CARRIED, osName, osArch, "HWAccess", "native libraries");
+    }
+
+    /**
+     * The platform of {@code carried} named by {@code os.name} and {@code os.arch}.
+     *
+     * @param owner names the jar in the message, such as "HWAccess"
+     * @param what what it carries, such as "native libraries"
+     * @throws UnsatisfiedLinkError when none is that platform
+     */
+    static NativePlatform choose(List<NativePlatform> carried, String osName, String osArch, String owner,
+            String what) {
         String wanted = operatingSystem(osName) + "-" + architecture(osArch);
-        StringBuilder carried = new StringBuilder();
-        for (NativePlatform platform : CARRIED) {
+        StringBuilder names = new StringBuilder();
+        for (NativePlatform platform : carried) {
             if (platform.name.equals(wanted)) {
                 return platform;
             }
-            carried.append(carried.length() == 0 ? "" : ", ").append(platform.name);
+            names.append(names.length() == 0 ? "" : ", ").append(platform.name);
         }
-        throw new UnsatisfiedLinkError("HWAccess: step 2 (choosing the platform) failed: this jar carries no"
-                + " native libraries for " + wanted
-                + " (os.name \"" + osName + "\", os.arch \"" + osArch + "\"); it carries " + carried);
+        throw new UnsatisfiedLinkError(owner + ": step 2 (choosing the platform) failed: this jar carries no "
+                + what + " for " + wanted + " (os.name \"" + osName + "\", os.arch \"" + osArch + "\"); it carries "
+                + names);
     }
 
     private static String operatingSystem(String osName) {

@@ -1,4 +1,4 @@
-#include "zynsim/server/unix_listening_socket.h"
+#include "zynsim/server/unix_listening_socket_posix.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -111,7 +111,7 @@ void ListeningSocket::bindAndListen() {
     if (::listen(fd.get(), kBacklog) != 0) {
         throw SocketError(systemError("cannot listen on " + path_, errno));
     }
-    fd_ = std::move(fd);
+    fd_.reset(static_cast<SocketId>(fd.release()));
 }
 
 bool ListeningSocket::fileIsOurs() const {
@@ -131,10 +131,6 @@ void ListeningSocket::resume() {
         throw SocketError(systemError("cannot remove " + path_, errno));
     }
     bindAndListen();
-}
-
-UniqueFd ListeningSocket::accept() const {
-    return UniqueFd(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
 }
 
 UniqueFd connectUnix(const std::string& path) {
