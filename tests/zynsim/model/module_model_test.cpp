@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "module_map/registers.h"
-#include "tests/zynsim/wire_messages.h"
+#include "tests/zynsim/model/wire_messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "tests/support/files/file_contents.h"
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/module_stack.h"
 
 namespace zynctl_test {
 namespace {

@@ -23,7 +23,7 @@
 
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
-#include "tests/zynctl/devtools_pipe.h"
+#include "tests/tools/zynctl/devtools_pipe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/zynctl/devtools_pipe.h"
+#include "tests/tools/zynctl/devtools_pipe.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 # without a warning, whatis finds its NAME line, and its examples stand apart
 # from the prose around them.
 #
-#   tests/manpages/manual_page_test.sh PROGRAM PAGE      (PAGE may be gzipped)
+#   tests/support/manual_page_test.sh PROGRAM PAGE      (PAGE may be gzipped)
 set -euo pipefail
 usage="usage: manual_page_test.sh PROGRAM PAGE"
 program=${1:?$usage}

@@ -8,7 +8,7 @@
 
 #include "d2xx/d2xx.h"
 #include "ftd2xx/transport_selection.h"
-#include "test_socket_server.h"
+#include "tests/ftd2xx/simulator/test_socket_server.h"
 
 namespace ftd2xx_test {
 

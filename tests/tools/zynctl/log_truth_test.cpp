@@ -15,7 +15,7 @@
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
 #include "tests/support/process/program_run.h"
-#include "tests/zynctl/log_cases.h"
+#include "tests/tools/zynctl/log_cases.h"
 #include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/log_report.h"
 

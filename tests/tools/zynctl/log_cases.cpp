@@ -1,4 +1,4 @@
-#include "tests/zynctl/log_cases.h"
+#include "tests/tools/zynctl/log_cases.h"
 
 #include <array>
 #include <sstream>

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "tests/support/files/file_contents.h"
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/module_stack.h"
 #include "tests/zynsim/greeted_link.h"
 
 namespace zynctl_test {

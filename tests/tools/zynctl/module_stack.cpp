@@ -1,4 +1,4 @@
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/module_stack.h"
 
 #include <dlfcn.h>
 

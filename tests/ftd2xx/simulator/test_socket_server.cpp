@@ -1,4 +1,4 @@
-#include "test_socket_server.h"
+#include "tests/ftd2xx/simulator/test_socket_server.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

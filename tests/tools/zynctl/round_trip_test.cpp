@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <random>
 
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/module_stack.h"
 
 namespace zynctl_test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "d2xx/d2xx.h"
 #include "ftd2xx/simulator_selection.h"
-#include "simulator_fixture.h"
+#include "tests/ftd2xx/simulator/simulator_fixture.h"
 
 namespace ftd2xx_test {
 namespace {

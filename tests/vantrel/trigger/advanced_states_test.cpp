@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/vantrel/trigger/program_registers.h"
-#include "tests/vantrel/trigger_advanced/advanced_fixture.h"
+#include "tests/vantrel/trigger/advanced_fixture.h"
 #include "vantrel/registers/register_names.h"
 
 namespace advanced_test {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/zynsim/wire_messages.h"
+#include "tests/zynsim/model/wire_messages.h"
 #include "zynsim/model/module_model.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "usb_fixture.h"
+#include "tests/ftd2xx/usb/usb_fixture.h"
 
 namespace ftd2xx_test {
 namespace {

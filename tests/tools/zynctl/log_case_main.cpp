@@ -21,8 +21,8 @@
 #include <iostream>
 
 #include "tests/support/files/file_contents.h"
-#include "tests/zynctl/log_cases.h"
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/log_cases.h"
+#include "tests/tools/zynctl/module_stack.h"
 
 // The driver's writes get no answer, so on a busy machine the driver runs
 // ahead of zynsim, and a link that zynsim drops after request n may take

@@ -8,7 +8,7 @@
 
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
-#include "tests/zynctl/module_stack.h"
+#include "tests/tools/zynctl/module_stack.h"
 
 namespace zynctl_test {
 namespace {
