@@ -1,10 +1,14 @@
 // The demo's three programs, explained from a fresh simulated module and from
-// their log, against the text and DOT kept in golden/. When an output changes
-// on purpose, ZYNCTL_UPDATE_GOLDEN=1 writes the new one for review.
+// their log, against the text and DOT kept in golden/, and the shape of the
+// JSON that scripts read. When an output changes on purpose,
+// ZYNCTL_UPDATE_GOLDEN=1 writes the new one for review.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "tests/support/files/file_contents.h"
 #include "tests/tools/zynctl/module_stack.h"
@@ -24,6 +28,35 @@ void expectGolden(const std::string& name, const std::string& output) {
         std::ofstream(std::string(ZYNCTL_GOLDEN_DIR) + "/" + name, std::ios::binary) << output;
     }
     EXPECT_EQ(output, golden(name)) << name;
+}
+
+// Every member of a JSON value, one a line: its path and its type, the
+// elements of an array under []. Wording and numbers may change; the
+// members and their types are what a script of --format json relies on.
+void addShape(const nlohmann::json& value, const std::string& path, std::set<std::string>& lines) {
+    if (value.is_object()) {
+        lines.insert((path.empty() ? "." : path) + " object");
+        for (const auto& member : value.items()) {
+            addShape(member.value(), path + "." + member.key(), lines);
+        }
+    } else if (value.is_array()) {
+        lines.insert(path + " array");
+        for (const nlohmann::json& element : value) {
+            addShape(element, path + "[]", lines);
+        }
+    } else {
+        lines.insert(path + " " + value.type_name());
+    }
+}
+
+std::string shapeOf(const std::string& document) {
+    std::set<std::string> lines;
+    addShape(nlohmann::json::parse(document), "", lines);
+    std::string shape;
+    for (const std::string& line : lines) {
+        shape += line + "\n";
+    }
+    return shape;
 }
 
 // The log's own path varies per run: the golden text names it LOG.
@@ -57,6 +90,12 @@ protected:
         const ProgramRun log = stack.zynctl({"explain", "--log", stack.logPath()});
         ASSERT_EQ(log.exitCode, 0) << log.err;
         expectGolden(name + "-log.txt", withLogNamed(log.out, stack.logPath()));
+        const ProgramRun json = stack.zynctl({"explain", "--format", "json"});
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        const ProgramRun logJson = stack.zynctl({"explain", "--log", stack.logPath(), "--format", "json"});
+        ASSERT_EQ(logJson.exitCode, 0) << logJson.err;
+        expectGolden(name + "-json-shape.txt",
+                     "from the module:\n" + shapeOf(json.out) + "from its log:\n" + shapeOf(logJson.out));
     }
 
     ModuleStack& stack = ModuleStack::instance();
