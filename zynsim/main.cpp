@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "did_you_mean/nearest_name.h"
+#include "did_you_mean/command_line_hints.h"
 #include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
@@ -110,24 +110,13 @@ const std::string kDescription =
     "path for --socket and --control, ...), a request that is no JSON object,\n"
     "or no zynsim answering on the control socket.\n";
 
-const std::vector<std::string> kKnownNames{"--socket", "--control", "--listen", "--send", "--help",
-                                           "--version", "--pretty", "--exit-with-stdin", "requests", "watch"};
 constexpr std::string_view kTcpPrefix = "tcp:";
 
 // A command-line mistake, said the way every other zynsim error is, with a
 // hint for a mistyped option or command.
 int usageError(const CLI::App& app, const CLI::ParseError& error) {
     std::cerr << "zynsim: " << error.what() << '\n';
-    std::vector<std::string> extras = app.remaining();
-    for (const CLI::App* command : app.get_subcommands({})) {
-        const auto more = command->remaining();
-        extras.insert(extras.end(), more.begin(), more.end());
-    }
-    for (const std::string& extra : extras) {
-        if (const auto nearest = did_you_mean::nearestName(extra, kKnownNames); nearest && *nearest != extra) {
-            std::cerr << "zynsim: '" << extra << "': did you mean '" << *nearest << "'?\n";
-        }
-    }
+    did_you_mean::writeHints(std::cerr, "zynsim", app);
     std::cerr << "Run 'zynsim --help' for more information.\n";
     return kUsageError;
 }
@@ -280,7 +269,7 @@ void defineCommandLine(CLI::App& app, Options& options) {
         command->excludes(sendOption);
     }
     app.require_subcommand(0, 1);
-    app.footer(std::string(zynsim::kControlCommandsHelp));
+    app.footer(zynsim::controlCommandsHelp());
 }
 
 // The client mode's control socket or port, with the port's secret from

@@ -10,7 +10,7 @@
 
 #include "d2xx/d2xx.h"
 #include "ftd2xx/handle_table.h"
-#include "simulator_fixture.h"
+#include "tests/ftd2xx/simulator/simulator_fixture.h"
 
 namespace ftd2xx_test {
 namespace {

@@ -3,7 +3,7 @@
 # of the test kit's jar are Java 8 class files (version 52) and their
 # manifests name their automatic modules; their Linux files run on the
 # oldest systems we support; the jars and the Windows zip carry the licence
-# texts of everything in them.
+# texts of everything in them; the zip's folders hold what they are for.
 #
 #   tests/package/contents-test.sh DIST PACKAGE_BUILD
 set -euo pipefail
@@ -65,6 +65,24 @@ for license in zyn.txt gcc-runtime/GPL-3 gcc-runtime/RUNTIME-LIBRARY-EXCEPTION m
         fail "the kit's META-INF/LICENSES/$license is missing or differs from the jar's"
 done
 pass "the kit's jar carries the licences of the runtimes in its files"
+
+# The zip's layout, which its README.txt and applications that load the DLLs
+# from a folder of their own rely on; the licences are checked above.
+zip_top=zyn-$version-windows
+expected_zip="$zip_top/README.txt
+$zip_top/hwaccess-$version.jar
+$zip_top/simulator/x64/FTD2XX.dll
+$zip_top/simulator/x64/zynsim.exe
+$zip_top/simulator/x86/FTD2XX.dll
+$zip_top/simulator/x86/zynsim.exe
+$zip_top/x64/Vantrel.dll
+$zip_top/x64/Zynlink.dll
+$zip_top/x86/Vantrel.dll
+$zip_top/x86/Zynlink.dll"
+diff -u <(LC_ALL=C sort <<<"$expected_zip") \
+    <(unzip -Z1 "$dist/zyn-$version-windows.zip" | grep -v -e '/$' -e "^$zip_top/LICENSES/" | LC_ALL=C sort) ||
+    fail "the zip's layout"
+pass "the zip holds x64/ and x86/ with Vantrel.dll and Zynlink.dll, the jar, simulator/ with FTD2XX.dll and zynsim.exe of each, README.txt and LICENSES/"
 
 # The check itself refuses what would not run there: the normal build's
 # zynsim, linked against this machine's C library and C++ runtime.

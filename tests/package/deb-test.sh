@@ -233,7 +233,7 @@ MANWIDTH=80 man zynsim 2>"$work/man.err" | col -bx >"$work/man.out"
 grep -qx 'CONTROL COMMANDS' "$work/man.out" && grep -q -- '--socket path' "$work/man.out" ||
     { head -n 40 "$work/man.out" >&2; fail "man zynsim does not show the page"; }
 for program in zynsim zynctl; do
-    "$here/../manpages/manual_page_test.sh" "/usr/bin/$program" "/usr/share/man/man1/$program.1.gz" ||
+    "$here/../support/manual_page_test.sh" "/usr/bin/$program" "/usr/share/man/man1/$program.1.gz" ||
         fail "the installed $program(1)"
 done
 pass "man zynsim shows the page; the installed pages hold what the installed programs' --help says"

@@ -31,7 +31,7 @@
 #include "tests/support/files/temp_directory.h"
 #include "tests/zynsim/control_line.h"
 #include "tests/zynsim/greeted_link.h"
-#include "tests/zynsim/wire_messages.h"
+#include "tests/zynsim/model/wire_messages.h"
 #include "tests/support/process/zynsim_process.h"
 #include "sim_link/simulator_address.h"
 #include "zynsim/client/control_client.h"

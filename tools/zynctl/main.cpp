@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "did_you_mean/nearest_name.h"
+#include "did_you_mean/command_line_hints.h"
 #include "tools/zynctl/bench_commands.h"
 #include "tools/zynctl/explain_command.h"
 #include "tools/zynctl/report_command.h"
@@ -58,45 +58,17 @@ std::string fileNameProblem(const std::string& text) {
     return text.empty() ? std::string("needs a file name, not an empty one") : std::string();
 }
 
-// Every name the command line knows: the commands and their options.
-std::vector<std::string> knownNames(const CLI::App& app) {
-    std::vector<std::string> names;
-    const auto addOptions = [&names](const CLI::App& command) {
-        for (const CLI::Option* option : command.get_options()) {
-            for (const std::string& name : option->get_lnames()) {
-                names.push_back("--" + name);
-            }
-        }
-    };
-    addOptions(app);
-    for (const CLI::App* command : app.get_subcommands({})) {
-        names.push_back(command->get_name());
-        addOptions(*command);
-    }
-    return names;
-}
-
 // A command-line mistake, said with the zynctl: prefix of every message, with
 // a hint for a mistyped command or option.
 int usageError(const CLI::App& app, const CLI::ParseError& error) {
-    std::vector<std::string> extras = app.remaining();
-    for (const CLI::App* command : app.get_subcommands({})) {
-        const auto more = command->remaining();
-        extras.insert(extras.end(), more.begin(), more.end());
-    }
+    const std::vector<std::string> extras = did_you_mean::unplacedArguments(app);
     const bool noCommand = app.get_subcommands().empty();
     if (noCommand && !extras.empty() && !extras.front().starts_with("-")) {
         std::cerr << "zynctl: unknown command '" << extras.front() << "'\n";
     } else {
         std::cerr << "zynctl: " << error.what() << '\n';
     }
-    const std::vector<std::string> known = knownNames(app);
-    for (const std::string& extra : extras) {
-        const auto nearest = did_you_mean::nearestName(extra, known);
-        if (nearest && *nearest != extra) {
-            std::cerr << "zynctl: '" << extra << "': did you mean '" << *nearest << "'?\n";
-        }
-    }
+    did_you_mean::writeHints(std::cerr, "zynctl", app);
     std::cerr << "Run 'zynctl --help' for more information.\n";
     return kUsageError;
 }

@@ -2,6 +2,7 @@
 
 #include "zynsim/control/named_registers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,63 +14,6 @@
 #include <utility>
 
 namespace zynsim {
-
-const std::string_view kControlCommandsHelp = R"(Control commands (one JSON object a line; numbers may also be given as
-strings such as "0x800440"):
-  read               read the register space as a read request sees it
-                     {"cmd":"read","address":"0x000100","width":1}
-                     -> {"ok":true,"value":1}
-  write              set a field of the register space directly
-                     {"cmd":"write","address":"0x800440","width":8,"value":20}
-  requests           the requests received, decoded, oldest first (for a
-                     read, bitCount is the count field, value the
-                     snapshot flag and "returned" the first 64 bits the
-                     module answered, the aligned word lowest), each with
-                     its "number" (from 1 at power-on) and "time"
-                     (microseconds since power-on);
-                     a request that starts at a named register also
-                     carries its "register" and "instance"; with "after",
-                     only those numbered above it; at most "limit" of them
-                     (default 10000, at most 100000): "more" says the limit
-                     cut the list, "last" is the number to give as "after"
-                     for the next page
-                     {"cmd":"requests"}  {"cmd":"requests","after":120}
-                     -> {"ok":true,"requests":[{"command":"write",
-                         "address":8389637,"bitCount":3,"value":1,
-                         "number":121,"time":5120}],"more":false,"last":121}
-  registers          the named registers of one instance (default 0) whose
-                     names start with prefix (default: all), with their
-                     addresses, widths and the values the module holds
-                     {"cmd":"registers","instance":0,"prefix":"TPEvalCan"}
-                     -> {"ok":true,"registers":[{"name":"TPEvalCanEventTypeMR",
-                         "instance":0,"address":8391728,"width":4,"value":0}]}
-  clear-requests     forget the requests received
-                     {"cmd":"clear-requests"}
-  reset              power-on: register space, timers, every counter of
-                     status, request list; every fault off
-                     {"cmd":"reset"}
-  status             link and traffic figures
-                     {"cmd":"status"}
-                     -> {"ok":true,"connected":true,"refusing":false,
-                         "requestsDecoded":12,"repliesSent":4,"bytesSkipped":0}
-  no-answer          do not answer the next read
-                     {"cmd":"no-answer"}
-  short-reply        send the next reply that many bytes short
-                     {"cmd":"short-reply","bytes":1}
-  wrong-tag          give byte n (from 0) of the next reply a wrong tag
-                     {"cmd":"wrong-tag","byte":17}
-  wrong-echo         spoil echo field 1 (command code), 2 (address),
-                     3 (count field) or 4 (snapshot flag) of the next reply
-                     {"cmd":"wrong-echo","field":2}
-  refuse-connections refuse connections to the module socket, or stop that
-                     {"cmd":"refuse-connections","on":true}
-  drop-connection    close the client's link now
-                     {"cmd":"drop-connection"} -> {"ok":true,"dropped":true}
-  drop-after         close the client's link after n more requests
-                     {"cmd":"drop-after","requests":3}
-no-answer, short-reply, wrong-tag and wrong-echo act on the next read reply
-only, and may be combined; reset turns every fault off.
-Errors answer {"ok":false,"error":"..."}.)";
 
 namespace {
 
@@ -145,6 +89,12 @@ constexpr std::uint64_t kLastEchoField = 4;
 json ok() { return json{{"ok", true}}; }
 
 json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
+
+// An answer as it goes on the wire: one line; bytes of the request that are
+// no UTF-8, quoted in an error, come out as U+FFFD.
+std::string answerLine(const json& answer) {
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
 // The start of a bad line that its error quotes: at most kQuotedLength
 // bytes, not ending inside a UTF-8 sequence.
@@ -226,9 +176,7 @@ json parseControlRequest(std::string_view line, std::string& problem) {
 }
 
 ControlCommands::Reply ControlCommands::respond(std::string_view line) {
-    const auto text = [](const json& answer) {
-        return Reply{answer.dump(-1, ' ', false, json::error_handler_t::replace) + "\n", std::nullopt};
-    };
+    const auto text = [](const json& answer) { return Reply{answerLine(answer), std::nullopt}; };
     // The parser stops at a NUL byte and would take what came before it
     // alone; a request is one JSON value and nothing after it.
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
@@ -395,34 +343,107 @@ json ControlCommands::dropAfter(const json& request) {
     return ok();
 }
 
+// Every control command: its name, what answers it, and its help: the
+// lines after the name, indented to kHelpColumn from the second on. One table
+// answers the commands and makes the help, so the two cannot part.
+struct ControlCommands::Command {
+    std::string_view name;
+    json (ControlCommands::*handler)(const json&);  // null for "requests", answered a piece at a time
+    std::string_view help;
+};
+
+namespace {
+constexpr std::size_t kHelpColumn = 21;
+}  // namespace
+
+std::span<const ControlCommands::Command> ControlCommands::commands() {
+    static constexpr Command kCommands[] = {
+        {"read", &ControlCommands::read, R"(read the register space as a read request sees it
+                     {"cmd":"read","address":"0x000100","width":1}
+                     -> {"ok":true,"value":1})"},
+        {"write", &ControlCommands::write, R"(set a field of the register space directly
+                     {"cmd":"write","address":"0x800440","width":8,"value":20})"},
+        {"requests", nullptr, R"(the requests received, decoded, oldest first (for a
+                     read, bitCount is the count field, value the
+                     snapshot flag and "returned" the first 64 bits the
+                     module answered, the aligned word lowest), each with
+                     its "number" (from 1 at power-on) and "time"
+                     (microseconds since power-on);
+                     a request that starts at a named register also
+                     carries its "register" and "instance"; with "after",
+                     only those numbered above it; at most "limit" of them
+                     (default 10000, at most 100000): "more" says the limit
+                     cut the list, "last" is the number to give as "after"
+                     for the next page
+                     {"cmd":"requests"}  {"cmd":"requests","after":120}
+                     -> {"ok":true,"requests":[{"command":"write",
+                         "address":8389637,"bitCount":3,"value":1,
+                         "number":121,"time":5120}],"more":false,"last":121})"},
+        {"registers", &ControlCommands::listRegisters, R"(the named registers of one instance (default 0) whose
+                     names start with prefix (default: all), with their
+                     addresses, widths and the values the module holds
+                     {"cmd":"registers","instance":0,"prefix":"TPEvalCan"}
+                     -> {"ok":true,"registers":[{"name":"TPEvalCanEventTypeMR",
+                         "instance":0,"address":8391728,"width":4,"value":0}]})"},
+        {"clear-requests", &ControlCommands::clearRequests, R"(forget the requests received
+                     {"cmd":"clear-requests"})"},
+        {"reset", &ControlCommands::reset, R"(power-on: register space, timers, every counter of
+                     status, request list; every fault off
+                     {"cmd":"reset"})"},
+        {"status", &ControlCommands::status, R"(link and traffic figures
+                     {"cmd":"status"}
+                     -> {"ok":true,"connected":true,"refusing":false,
+                         "requestsDecoded":12,"repliesSent":4,"bytesSkipped":0})"},
+        {"no-answer", &ControlCommands::noAnswer, R"(do not answer the next read
+                     {"cmd":"no-answer"})"},
+        {"short-reply", &ControlCommands::shortReply, R"(send the next reply that many bytes short
+                     {"cmd":"short-reply","bytes":1})"},
+        {"wrong-tag", &ControlCommands::wrongTag, R"(give byte n (from 0) of the next reply a wrong tag
+                     {"cmd":"wrong-tag","byte":17})"},
+        {"wrong-echo", &ControlCommands::wrongEcho, R"(spoil echo field 1 (command code), 2 (address),
+                     3 (count field) or 4 (snapshot flag) of the next reply
+                     {"cmd":"wrong-echo","field":2})"},
+        {"refuse-connections", &ControlCommands::refuseConnections, R"(refuse connections to the module socket, or stop that
+                     {"cmd":"refuse-connections","on":true})"},
+        {"drop-connection", &ControlCommands::dropConnection, R"(close the client's link now
+                     {"cmd":"drop-connection"} -> {"ok":true,"dropped":true})"},
+        {"drop-after", &ControlCommands::dropAfter, R"(close the client's link after n more requests
+                     {"cmd":"drop-after","requests":3})"},
+    };
+    return kCommands;
+}
+
+std::string controlCommandsHelp() {
+    std::string help = R"(Control commands (one JSON object a line; numbers may also be given as
+strings such as "0x800440"):
+)";
+    for (const ControlCommands::Command& command : ControlCommands::commands()) {
+        std::string row = "  " + std::string(command.name);
+        row.resize(std::max(kHelpColumn - 1, row.size()), ' ');
+        help += row + " " + std::string(command.help) + "\n";
+    }
+    help += R"(no-answer, short-reply, wrong-tag and wrong-echo act on the next read reply
+only, and may be combined; reset turns every fault off.
+Errors answer {"ok":false,"error":"..."}.)";
+    return help;
+}
+
 json ControlCommands::dispatch(const json& request) {
     const json& command = field(request, "cmd");
     if (!command.is_string()) {
         throw BadRequest("\"cmd\" must be a string");
     }
-    using Handler = json (ControlCommands::*)(const json&);
-    static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
-        {"read", &ControlCommands::read},
-        {"write", &ControlCommands::write},
-        {"registers", &ControlCommands::listRegisters},
-        {"clear-requests", &ControlCommands::clearRequests},
-        {"reset", &ControlCommands::reset},
-        {"status", &ControlCommands::status},
-        {"no-answer", &ControlCommands::noAnswer},
-        {"short-reply", &ControlCommands::shortReply},
-        {"wrong-tag", &ControlCommands::wrongTag},
-        {"wrong-echo", &ControlCommands::wrongEcho},
-        {"refuse-connections", &ControlCommands::refuseConnections},
-        {"drop-connection", &ControlCommands::dropConnection},
-        {"drop-after", &ControlCommands::dropAfter},
-    };
     const auto& name = command.get_ref<const std::string&>();
-    for (const auto& [known, handler] : kHandlers) {
-        if (known == name) {
-            return (this->*handler)(request);
+    for (const Command& known : commands()) {
+        if (known.name == name && known.handler != nullptr) {
+            return (this->*known.handler)(request);
         }
     }
     throw BadRequest("unknown command \"" + name + "\"; see zynsim --help");
+}
+
+std::string controlFailureLine(std::string_view reason) {
+    return answerLine(failure(std::string(reason)));
 }
 
 }  // namespace zynsim

@@ -1,12 +1,13 @@
 // The control protocol of zynsim: one JSON object a line in, one JSON object
 // a line out. Every request carries "cmd"; every response carries "ok", and
-// "error" with a reason when "ok" is false. The commands are listed in
-// kControlCommandsHelp.
+// "error" with a reason when "ok" is false. controlCommandsHelp() lists the
+// commands.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,12 @@
 
 namespace zynsim {
 
-extern const std::string_view kControlCommandsHelp;
+// The commands and their requests, for zynsim --help.
+std::string controlCommandsHelp();
+
+// The line of an answer that refuses a request for that reason, as every
+// answer of zynsim's control socket says it.
+std::string controlFailureLine(std::string_view reason);
 
 // One request line as JSON; a discarded value, with the reason in problem,
 // for a line that is no JSON, that gives a key twice in one object (which
@@ -40,6 +46,10 @@ public:
     Reply respond(std::string_view line);
     // The same, written out whole.
     std::string answer(std::string_view line);
+
+    // One row of the table of commands (control_commands.cpp).
+    struct Command;
+    static std::span<const Command> commands();
 
 private:
     using json = nlohmann::json;

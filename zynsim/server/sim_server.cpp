@@ -23,11 +23,8 @@ Watch watch(SocketId socket, bool wantSend) { return Watch{socket, true, wantSen
 
 bool toReceive(Readiness ready) { return ready.receive || ready.failed; }
 
-const std::string kTooManyControlClients =
-    nlohmann::json{{"ok", false}, {"error", "too many control clients: " + std::to_string(kMaxControlClients) +
-                                                " are connected; close one and try again"}}
-        .dump() +
-    "\n";
+const std::string kTooManyControlClients = controlFailureLine(
+    "too many control clients: " + std::to_string(kMaxControlClients) + " are connected; close one and try again");
 
 // A peer whose unread answers have grown past the bound: the next answer is
 // not queued, the peer is disconnected instead.
@@ -574,7 +571,7 @@ void SimServer::serveControlClient(ControlClient& client, Readiness ready) {
         return;
     }
     if (!client.streaming && client.input.size() > kMaxControlLine) {
-        connection.queue(nlohmann::json{{"ok", false}, {"error", "request line too long"}}.dump() + "\n");
+        connection.queue(controlFailureLine("request line too long"));
         client.input.clear();
         client.closing = true;
     }
