@@ -189,7 +189,7 @@ TEST(ReportSafety, AHugeLineTakesNoMoreMemoryThanThePage) {
     const ZynctlRun large = runZynctl({"report", "--log", huge, "-o", directory.file("huge.html")}, directory.file("e2"));
     ASSERT_EQ(small.exitCode, 0) << small.err;
     ASSERT_EQ(large.exitCode, 0) << large.err;
-    constexpr long kAllowedGrowthKilobytes = 16 * 1024;
+    constexpr long kAllowedGrowthKilobytes = 16L * 1024;
     EXPECT_LT(large.peakKilobytes - small.peakKilobytes, kAllowedGrowthKilobytes)
         << small.peakKilobytes << " kB without the line, " << large.peakKilobytes << " kB with it";
     EXPECT_LT(std::filesystem::file_size(directory.file("huge.html")),
