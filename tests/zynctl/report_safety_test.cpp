@@ -103,6 +103,9 @@ TEST(ReportSafety, ALogSwappedForAFifoNeverHoldsTheReport) {
     const std::string named = directory.file("Vantrel.log");
     std::ofstream(log, std::ios::binary) << kOneCall;
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // There from the start: a first run that came before the swapper's first
+    // rename would find nothing there.
+    std::filesystem::create_symlink(log, named);
     std::atomic<bool> done{false};
     std::thread swapper([&] {
         const std::string fresh = directory.file("swap.tmp");
