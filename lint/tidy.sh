@@ -57,7 +57,8 @@ found=$(find "$work" -name 'found.*' -type f)
 if [[ -n "$found" ]]; then
     # Each finding once, though a header's is met by every file that includes it.
     cat $found | grep -E '^[^ ].*: (warning|error): ' | sed "s|^$root/||" | sort -u
-    echo "tidy: $(cat $found | grep -cE ': (warning|error): ') findings; mend them, or mark one NOLINT(check) with the reason" >&2
+    count=$(cat $found | grep -E '^[^ ].*: (warning|error): ' | sort -u | wc -l)
+    echo "tidy: $count finding$( ((count == 1)) || echo s): mend each, or mark it NOLINT(check) with the reason" >&2
     exit 1
 fi
 echo "tidy: clean"
