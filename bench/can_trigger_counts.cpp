@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,7 @@ int countedRun(Side side, const can_programs::Program& program, int runs, const 
     vantrel::deleteLogFile();
     d2xx_double::clearCalls();
     const bool programmed = program.run(controller);
-    const std::vector<d2xx_double::Call> calls = d2xx_double::calls();
+    const std::vector<d2xx_double::Call>& calls = d2xx_double::calls();
     d2xx_double::clearCalls();
     const std::vector<std::string> lines = bench_log::linesOf(recordedLog.string());
     vantrel::deleteLogFile();
@@ -177,7 +178,7 @@ std::optional<PerProgram> measure(Side side, const can_programs::Program& progra
 
 // 1234567 as "1,234,567".
 std::string grouped(double value) {
-    const std::string digits = std::to_string(static_cast<long long>(value + 0.5));
+    const std::string digits = std::to_string(std::llround(value));
     std::string text;
     for (std::size_t at = 0; at < digits.size(); ++at) {
         if (at > 0 && (digits.size() - at) % 3 == 0) {
@@ -193,8 +194,12 @@ bool report(const can_programs::Program& program, const PerProgram& library, con
                 kWarmRuns + kCountedRuns, kWarmRuns);
     std::printf("  %-22s %12s %12s\n", "system call", "library", "floor");
     std::set<std::string> names;
-    for (const auto& [name, count] : library.calls) names.insert(name);
-    for (const auto& [name, count] : floor.calls) names.insert(name);
+    for (const auto& [name, count] : library.calls) {
+        names.insert(name);
+    }
+    for (const auto& [name, count] : floor.calls) {
+        names.insert(name);
+    }
     const auto countIn = [](const PerProgram& side, const std::string& name) {
         const auto found = side.calls.find(name);
         return found == side.calls.end() ? std::int64_t{0} : found->second;

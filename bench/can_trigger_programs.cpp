@@ -74,7 +74,7 @@ constexpr std::array kAdvancedConditions{
 };
 // Per phrase three action codes: go to state 1 and start timer 0; go to
 // state 2 and count; fire and stop; and so on (18: no action).
-constexpr std::array<std::int16_t, vantrel::kCanConditionCount * vantrel::kActionsPerPhrase>
+constexpr std::array<std::int16_t, std::size_t{vantrel::kCanConditionCount} * vantrel::kActionsPerPhrase>
     kAdvancedActions{12, 1, 5, 13, 2, 6, 0, 18, 18, 11, 3, 7, 12, 4, 8, 0, 9, 10};
 
 bool runNormal(vantrel::ModuleController& controller) { return controller.programNormalTrigger(); }

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string_view>
 
-extern char** environ;
 
 namespace counted_process {
 namespace {

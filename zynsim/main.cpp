@@ -315,9 +315,7 @@ int run(const Options& options) {
     return serve(Serving{options.socketPath, options.controlPath, options.loopbackAddress, options.untilInputEnds});
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     CLI::App app{kDescription, "zynsim"};
     Options options;
     defineCommandLine(app, options);
@@ -329,4 +327,17 @@ int main(int argc, char** argv) {
         return usageError(app, error);
     }
     return run(options);
+}
+
+}  // namespace
+
+// What nothing below catches (memory running out) ends zynsim with its
+// message instead of an abort.
+int main(int argc, char** argv) {
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "zynsim: " << error.what() << '\n';
+        return kSetupFailed;
+    }
 }

@@ -15,7 +15,7 @@ namespace ftd2xx {
 namespace {
 
 // The longest bulk transfer submitted at once.
-constexpr std::size_t kLongestTransfer = 64 * 1024;
+constexpr std::size_t kLongestTransfer = std::size_t{64} * 1024;
 
 // libusb reads a timeout of 0 as "wait for ever".
 unsigned int libusbTimeout(std::chrono::milliseconds timeout) {

@@ -16,6 +16,7 @@ struct Location {
     std::vector<std::uint8_t> ports;
     std::uint8_t address;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 a defaulted <=> compares with for a pointer
     friend auto operator<=>(const Location&, const Location&) = default;
 };
 
@@ -124,7 +125,8 @@ UsbListing::UsbListing() {
         const std::string serial = serialNeeded ? readSerial(device, descriptor, serialKnown) : "not read";
         const std::string label = describe(descriptor, location, serial);
         if (!idsMatch || (filter.serial && (!serialKnown || serial != *filter.serial))) {
-            diagnostic("usb: skipped " + label + ": not " + kUsbDeviceVariable + "=" + filterText);
+            diagnostic(std::string("usb: skipped ").append(label).append(": not ").append(kUsbDeviceVariable)
+                           .append("=").append(filterText));
             continue;
         }
         diagnostic("usb: found " + label);

@@ -35,7 +35,7 @@ void servesInArrivalOrder() {
             const std::scoped_lock held{mutex};
             served.push_back(caller);
         });
-        waitUntilQueued(mutex, static_cast<std::uint64_t>(caller + 2));
+        waitUntilQueued(mutex, static_cast<std::uint64_t>(caller) + 2);
     }
     mutex.unlock();
     for (std::thread& caller : callers) {

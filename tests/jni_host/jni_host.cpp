@@ -64,6 +64,7 @@ constexpr jsize kDataBytes = 8;
 
 // The methods as the library exports them.
 struct Methods {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): name is a declarator here, which takes no parentheses
 #define HWACCESS_POINTER(name) decltype(&HWACCESS_METHOD(name)) name = nullptr;
     HWACCESS_METHODS(HWACCESS_POINTER)
 #undef HWACCESS_POINTER

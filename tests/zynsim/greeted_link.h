@@ -51,7 +51,7 @@ inline std::string greet(const zynsim::UniqueFd& fd, std::optional<std::string> 
         return {};
     }
     for (;;) {
-        const std::string line = receiveLine(fd);
+        std::string line = receiveLine(fd);
         const sim_link::ClientGreeting::Step step = exchange.take(line);
         if (step.kind != Kind::answer || !sendLine(fd, step.line)) {
             return line;

@@ -437,7 +437,7 @@ TEST_F(ZynsimProgramTest, AFullHistoryIsAnsweredInPagesAndLeavesNoMemoryBehind) 
             }
             received.append(chunk.data(), static_cast<std::size_t>(got));
         }
-        const json answer = json::parse(received.substr(0, end), nullptr, false);
+        json answer = json::parse(received.substr(0, end), nullptr, false);
         received.erase(0, end + 1);
         return answer;
     };
@@ -566,7 +566,7 @@ TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
             }
         }
         // What was queued before the disconnection, then the end of the stream.
-        std::vector<char> chunk(64 * 1024);
+        std::vector<char> chunk(std::size_t{64} * 1024);
         std::size_t unread = 0;
         ssize_t got = 0;
         while ((got = ::recv(greedy.get(), chunk.data(), chunk.size(), 0)) > 0 &&
@@ -769,11 +769,11 @@ protected:
 
     // The zynsim client mode against the control port, the secret in the
     // environment it starts with.
-    std::unique_ptr<ZynsimProcess> client(std::vector<std::string> arguments, const char* secret) {
+    std::unique_ptr<ZynsimProcess> client(const std::vector<std::string>& arguments, const char* secret) {
         if (secret != nullptr) {
             ::setenv(zynsim::kControlSecretVariable, secret, 1);
         }
-        auto started = std::make_unique<ZynsimProcess>(std::move(arguments));
+        auto started = std::make_unique<ZynsimProcess>(arguments);
         ::unsetenv(zynsim::kControlSecretVariable);
         return started;
     }

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <vector>
 
-extern char** environ;
 
 namespace zynctl {
 namespace {

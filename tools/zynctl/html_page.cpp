@@ -46,6 +46,13 @@ std::string callLink(std::size_t call) {
     return "<a href=\"#" + callAnchor(call) + "\">Call " + std::to_string(call) + "</a>";
 }
 
+// Appends each piece in turn: a log's table has a row for each of its calls,
+// and a chain of + would make a string for each step.
+template <typename... Pieces>
+void appendAll(std::string& out, const Pieces&... pieces) {
+    (out.append(pieces), ...);
+}
+
 std::string verdictMark(Verdict verdict) {
     switch (verdict) {
         case Verdict::failed:
@@ -190,11 +197,11 @@ void callTable(std::string& out, const LogReport& report) {
         for (const std::string& read : call.reads) {
             accesses += (&read == &call.reads.front() ? ": " : ", ") + read;
         }
-        out += "<tr class=\"call" + std::string(marked) + "\" id=\"" + anchor + "\"><td><a href=\"#" + anchor +
-               "\">" + std::to_string(call.number) + "</a></td><td>" + std::to_string(call.firstLine) + "</td><td>" +
-               htmlText(call.method) + "</td><td>" + verdictMark(call.verdict) + htmlText(outcomeText(call)) +
-               "</td><td class=\"statuses\">" + htmlText(call.statuses) + "</td><td>" + htmlText(accesses) +
-               "</td><td>";
+        appendAll(out, "<tr class=\"call", marked, "\" id=\"", anchor, "\"><td><a href=\"#", anchor, "\">",
+                  std::to_string(call.number), "</a></td><td>", std::to_string(call.firstLine), "</td><td>",
+                  htmlText(call.method), "</td><td>", verdictMark(call.verdict), htmlText(outcomeText(call)),
+                  "</td><td class=\"statuses\">", htmlText(call.statuses), "</td><td>", htmlText(accesses),
+                  "</td><td>");
         if (call.program.empty()) {
             out += "no";
         } else {

@@ -151,11 +151,9 @@ public:
         } else {
             settlePending();
         }
-        if (call == nullptr || !open_) {
-            // Nothing open: the restart's first step.
-            call = &begin(line);
-            call->beganWithClose = true;
-        } else if (const CloseOwner owner = closeOwner(*call); owner == CloseOwner::nextCall) {
+        // With nothing open, the close is a restart's first step.
+        const CloseOwner owner = call == nullptr || !open_ ? CloseOwner::nextCall : closeOwner(*call);
+        if (owner == CloseOwner::nextCall) {
             call = &begin(line);
             call->beganWithClose = true;
         } else if (owner == CloseOwner::either) {

@@ -181,9 +181,7 @@ Command addStop(CLI::App& app, bool& lin) {
     return {stop, [&lin] { return zynctl::stopMachine(machineNamed(lin), std::cout, std::cerr); }};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     CLI::App app{kDescription, "zynctl"};
     app.set_version_flag("--version", "zynctl " ZYN_VERSION);
     app.require_subcommand(1);
@@ -223,6 +221,19 @@ int main(int argc, char** argv) {
         return kUsageError;  // require_subcommand(1) leaves no other way
     } catch (const std::exception& error) {
         // Out of memory on a huge log, or a fault of zynctl's own: said, not a crash.
+        std::cerr << "zynctl: " << error.what() << '\n';
+        return kFailed;
+    }
+}
+
+}  // namespace
+
+// What the commands do not catch, setting up the command line included,
+// ends zynctl with its message instead of an abort.
+int main(int argc, char** argv) {
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception& error) {
         std::cerr << "zynctl: " << error.what() << '\n';
         return kFailed;
     }

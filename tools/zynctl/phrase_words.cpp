@@ -70,7 +70,7 @@ std::string comparison(const Json& condition, const std::string& lower, const st
 }
 
 std::string conditionWord(const Json& condition) {
-    const std::string type = condition["type"];
+    std::string type = condition["type"];
     if (type == "frameType") {
         return condition["frameType"];
     }

@@ -27,10 +27,10 @@ static_assert([] {
 }());
 
 // "00" "01" ... "99": the digits of each number below 100, in pairs.
-constexpr std::array<char, 2 * kHundred> kDigitPairs = [] {
-    std::array<char, 2 * kHundred> pairs{};
+constexpr std::array<char, std::size_t{2} * kHundred> kDigitPairs = [] {
+    std::array<char, std::size_t{2} * kHundred> pairs{};
     for (std::uint32_t n = 0; n < kHundred; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / kTen);
+        pairs[std::size_t{2} * n] = static_cast<char>('0' + n / kTen);
         pairs[2 * n + 1] = static_cast<char>('0' + n % kTen);
     }
     return pairs;
@@ -99,17 +99,17 @@ std::size_t LogText::writeDigits(char* out, std::uint32_t number) noexcept {
         const std::uint32_t high = hundredsOf(four);
         const std::uint32_t low = four - high * kHundred;
         at -= 4;
-        std::memcpy(at, &kDigitPairs[2 * high], 2);
-        std::memcpy(at + 2, &kDigitPairs[2 * low], 2);
+        std::memcpy(at, &kDigitPairs[std::size_t{2} * high], 2);
+        std::memcpy(at + 2, &kDigitPairs[std::size_t{2} * low], 2);
     }
     while (number >= kHundred) {
         const std::uint32_t pair = number % kHundred;
         number /= kHundred;
         at -= 2;
-        std::memcpy(at, &kDigitPairs[2 * pair], 2);
+        std::memcpy(at, &kDigitPairs[std::size_t{2} * pair], 2);
     }
     if (number >= kTen) {
-        std::memcpy(out, &kDigitPairs[2 * number], 2);
+        std::memcpy(out, &kDigitPairs[std::size_t{2} * number], 2);
     } else {
         *out = static_cast<char>('0' + number);
     }

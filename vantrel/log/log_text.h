@@ -20,7 +20,7 @@ public:
 
     // Provided rather than defaulted: a defaulted one would have LogText()
     // (value-initialisation, as every line is begun) clear the whole buffer.
-    LogText() noexcept {}
+    LogText() noexcept {}  // NOLINT(modernize-use-equals-default): see above
     LogText(const LogText& other);
     LogText& operator=(const LogText& other);
     ~LogText() = default;

@@ -25,8 +25,8 @@ namespace {
 
 constexpr std::string_view kOrigin = "nAdvancedTriggerCondition";
 constexpr std::size_t kPhrases = vantrel::kCanConditionCount;
-constexpr std::size_t kDataEntries = vantrel::kCanConditionCount * vantrel::kDataBytesPerCondition;
-constexpr std::size_t kActionEntries = vantrel::kCanConditionCount * vantrel::kActionsPerPhrase;
+constexpr std::size_t kDataEntries = std::size_t{vantrel::kCanConditionCount} * vantrel::kDataBytesPerCondition;
+constexpr std::size_t kActionEntries = std::size_t{vantrel::kCanConditionCount} * vantrel::kActionsPerPhrase;
 
 template <class Source, class Target>
 void copyInto(std::span<const Source> source, Target& target) {

@@ -17,7 +17,7 @@ struct AdvancedTriggerSettings {
     std::array<std::int32_t, kCanConditionCount> counter1Value{};
     std::array<std::int16_t, kCanConditionCount> timerCounterOperator{};
     // Action codes of phrase p at entries 3p, 3p + 1, 3p + 2.
-    std::array<std::int16_t, kCanConditionCount * kActionsPerPhrase> phraseActions{};
+    std::array<std::int16_t, std::size_t{kCanConditionCount} * kActionsPerPhrase> phraseActions{};
 };
 
 }  // namespace vantrel

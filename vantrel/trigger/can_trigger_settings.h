@@ -22,9 +22,9 @@ struct CanTriggerSettings {
     std::array<std::int32_t, kCanConditionCount> idValue2{};
     std::array<std::int16_t, kCanConditionCount> idOperator{};
     // Byte k of condition c at entry 8c + k.
-    std::array<std::int16_t, kCanConditionCount * kDataBytesPerCondition> dataValue1{};
-    std::array<std::int16_t, kCanConditionCount * kDataBytesPerCondition> dataValue2{};
-    std::array<std::int16_t, kCanConditionCount * kDataBytesPerCondition> dataMask{};
+    std::array<std::int16_t, std::size_t{kCanConditionCount} * kDataBytesPerCondition> dataValue1{};
+    std::array<std::int16_t, std::size_t{kCanConditionCount} * kDataBytesPerCondition> dataValue2{};
+    std::array<std::int16_t, std::size_t{kCanConditionCount} * kDataBytesPerCondition> dataMask{};
     std::array<std::int16_t, kCanConditionCount> dataOperator{};
     std::array<std::int16_t, kCanConditionCount> dlc{};
     std::int16_t busProtocol = 0;

@@ -183,7 +183,7 @@ std::optional<nlohmann::json> ControlConnection::ask(const nlohmann::json& reque
 }
 
 bool responseOk(const nlohmann::json& response) {
-    return response.is_object() && response.value("ok", false) == true;
+    return response.is_object() && response.value("ok", false);
 }
 
 int sendControlRequests(const ControlAddress& address, const std::vector<std::string>& requests, std::ostream& out,

@@ -50,11 +50,10 @@ std::uint64_t number(const json& request, const char* name, std::uint64_t min, s
     std::uint64_t parsed = 0;
     if (value.is_number_unsigned()) {
         parsed = value.get<std::uint64_t>();
-    } else if (value.is_number_integer()) {
-        throw outOfRange(name, min, max, value.dump());  // below zero
-    } else if (value.is_number_float() && std::isfinite(value.get<double>()) &&
-               std::trunc(value.get<double>()) == value.get<double>()) {
-        // A whole number too large for an integer, such as 1e30.
+    } else if (value.is_number_integer() ||
+               (value.is_number_float() && std::isfinite(value.get<double>()) &&
+                std::trunc(value.get<double>()) == value.get<double>())) {
+        // Below zero, or a whole number too large for an integer, such as 1e30.
         throw outOfRange(name, min, max, value.dump());
     } else if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();

@@ -67,7 +67,7 @@ bool RequestsAnswer::writeNext(const ModuleModel& model, std::string& out) {
     return false;
 }
 
-void RequestsAnswer::finish(std::string& out) {
+void RequestsAnswer::finish(std::string& out) const {
     out += "],\"more\":";
     out += more_ ? "true" : "false";
     out += ",\"last\":" + std::to_string(lastListed_) + "}\n";

@@ -33,7 +33,7 @@ public:
     bool writeNext(const ModuleModel& model, std::string& out);
 
 private:
-    void finish(std::string& out);
+    void finish(std::string& out) const;
 
     std::uint64_t next_;  // the number of the next request to list
     std::uint64_t left_;  // how many more the limit allows

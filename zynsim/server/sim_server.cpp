@@ -13,7 +13,7 @@ namespace zynsim {
 namespace {
 
 // A control line longer than this is not a request of ours.
-constexpr std::size_t kMaxControlLine = 64 * 1024;
+constexpr std::size_t kMaxControlLine = std::size_t{64} * 1024;
 constexpr int kWaitForever = -1;
 // Enough to take in every request a driver may have queued before a control
 // request, few enough that a client sending without end cannot hold the loop.
@@ -608,7 +608,7 @@ void SimServer::answerControlLines(ControlClient& client) {
         }
         ControlCommands::Reply reply = commands_.respond(line);
         if (reply.requests) {
-            client.streaming = std::move(reply.requests);
+            client.streaming = reply.requests;
         } else {
             connection.queue(reply.line);
         }

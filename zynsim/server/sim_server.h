@@ -57,9 +57,9 @@ inline constexpr std::size_t kMaxGreetingPeers = 16;
 inline constexpr std::chrono::milliseconds kGreetingTimeout{1500};
 // Connections taken from one listening socket in one round of the loop.
 inline constexpr int kAcceptsPerRound = 8;
-inline constexpr std::size_t kMaxQueuedOutput = 1024 * 1024;
+inline constexpr std::size_t kMaxQueuedOutput = std::size_t{1024} * 1024;
 // A long answer gets its next piece once less than this waits to be sent.
-inline constexpr std::size_t kAnswerWatermark = 64 * 1024;
+inline constexpr std::size_t kAnswerWatermark = std::size_t{64} * 1024;
 inline constexpr std::chrono::milliseconds kAcceptPause{100};
 
 // Where the server serves; at least one place for the module.

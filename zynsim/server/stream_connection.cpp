@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kReceiveChunk = 4096;
 // Room kept for answers once all is sent; a long answer's buffer beyond it
 // goes back to the system.
-constexpr std::size_t kKeptCapacity = 64 * 1024;
+constexpr std::size_t kKeptCapacity = std::size_t{64} * 1024;
 
 }  // namespace
 

@@ -43,9 +43,11 @@
 extern "C" {
 #endif
 
+/* NOLINTBEGIN(modernize-use-using): C includes this header too */
 typedef uint32_t FT_STATUS;
 typedef void* FT_HANDLE;
 typedef unsigned char UCHAR;
+/* NOLINTEND(modernize-use-using) */
 
 enum {
     FT_OK = 0,
@@ -73,7 +75,7 @@ D2XX_API FT_STATUS D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer, uint32_t by
 D2XX_API FT_STATUS D2XX_CALL FT_Close(FT_HANDLE handle);
 
 /* Defined by the libraries that offer it; callers find it by name. */
-typedef FT_STATUS(D2XX_CALL* FT_SetLatencyTimerFunction)(FT_HANDLE handle, UCHAR milliseconds);
+typedef FT_STATUS(D2XX_CALL* FT_SetLatencyTimerFunction)(FT_HANDLE handle, UCHAR milliseconds); /* NOLINT(modernize-use-using): C */
 D2XX_API FT_STATUS D2XX_CALL FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds);
 
 #ifdef __cplusplus

@@ -36,7 +36,7 @@ TEST_F(Ftd2xxSimulator, ListingCountsOneOnlyWhileSomethingAccepts) {
     ftd2xx::FileDescriptor probe = server.acceptClient();
     EXPECT_TRUE(receiveUpTo(probe.get(), 1).empty());
 
-    const std::string regularFile = (server.folder() / "not-a-socket").string();
+    std::string regularFile = (server.folder() / "not-a-socket").string();
     std::ofstream{regularFile} << "x";
     struct Case {
         const char* what;

@@ -79,6 +79,8 @@ struct EmulatedFtdiChip::Urb {
     void release() {
         g_object_unref(buffer);
         g_object_unref(urb);
+        buffer = nullptr;
+        urb = nullptr;
     }
 };
 
@@ -117,7 +119,7 @@ EmulatedFtdiChip::EmulatedFtdiChip(UsbTestbed& testbed, ChipIdentity identity)
     const std::filesystem::path node = std::filesystem::path{root} / devnode_.substr(1);
     g_free(root);
     std::filesystem::create_directories(node.parent_path());
-    std::ofstream{node};
+    const std::ofstream emptyNode{node};
     const std::string descriptors = sysfsDescriptors(identity_);
     umockdev_testbed_set_attribute_binary(testbed_.get(), syspath_.c_str(), "descriptors",
                                           reinterpret_cast<guint8*>(const_cast<char*>(descriptors.data())),
@@ -286,12 +288,11 @@ void EmulatedFtdiChip::handleInterface(UMockdevIoctlClient* client, bool claim) 
     const unsigned int interface = as<unsigned int>(number);
     g_object_unref(number);
     const std::lock_guard guard{lock_};
-    if (interface != 0) {
+    // Only interface 0 is there, and only a claimed one can be released.
+    if (interface != 0 || (!claim && !claimed_)) {
         complete(client, -1, EINVAL);
     } else if (claim && (serialDriverBound_ || heldElsewhere_)) {
         complete(client, -1, EBUSY);
-    } else if (!claim && !claimed_) {
-        complete(client, -1, EINVAL);
     } else {
         claimed_ = claim;
         complete(client, 0);

@@ -24,9 +24,11 @@
 #include "tests/support/emulated_ftdi/chip_peer.h"
 #include "tests/support/emulated_ftdi/usb_testbed.h"
 
+// NOLINTBEGIN(bugprone-reserved-identifier): umockdev's own names for its types
 struct _UMockdevIoctlBase;
 struct _UMockdevIoctlClient;
 struct _UMockdevIoctlData;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace emulated_ftdi {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-struct _UMockdevTestbed;
+struct _UMockdevTestbed;  // NOLINT(bugprone-reserved-identifier): umockdev's own name
 
 namespace emulated_ftdi {
 

@@ -4,11 +4,11 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>  // environ
 
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace test_support {
 

@@ -54,7 +54,7 @@ protected:
     }
 
     std::string writeFile(const std::string& name, const std::string& text) const {
-        const std::string path = std::filesystem::path(stack.logPath()).parent_path() / name;
+        std::string path = std::filesystem::path(stack.logPath()).parent_path() / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }

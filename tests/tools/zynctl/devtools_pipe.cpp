@@ -73,7 +73,11 @@ DevToolsPipe::~DevToolsPipe() {
         return;
     }
     deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    send("Browser.close", Json::object());
+    try {
+        send("Browser.close", Json::object());
+    } catch (const std::exception&) {
+        // A browser that cannot be asked to close is ended below.
+    }
     commands_.reset();
     int status = 0;
     while (::waitpid(pid_, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline_) {
@@ -147,7 +151,7 @@ Json DevToolsPipe::nextMessage() {
     for (;;) {
         const std::size_t end = received_.find('\0');
         if (end != std::string::npos) {
-            const Json message = Json::parse(received_.substr(0, end), nullptr, false);
+            Json message = Json::parse(received_.substr(0, end), nullptr, false);
             received_.erase(0, end + 1);
             if (!message.is_discarded()) {
                 return message;

@@ -32,6 +32,7 @@
 // slower than the module would; zynsim then drops a link before the next
 // request but one is sent. (The executable's send takes the place of the C
 // library's for the libraries it loads.)
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's header names them its own way
 extern "C" __attribute__((visibility("default"))) ssize_t send(int fd, const void* bytes, std::size_t count,
                                                               int flags) {
     using Send = ssize_t (*)(int, const void*, std::size_t, int);

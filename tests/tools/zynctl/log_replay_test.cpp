@@ -160,7 +160,7 @@ TEST(LogReplay, FailedCallsAreExplainedPlainly) {
 }
 
 TEST(LogReplay, TextThatIsNoLogHasNoRecognisedLine) {
-    for (const std::string& text : {std::string("PK\x03\x04 binary\0\xff", 14), std::string("hello\nworld\n"), std::string()}) {
+    for (const std::string& text : {std::string("PK\x03\x04 binary\0\xff", 13), std::string("hello\nworld\n"), std::string()}) {
         const ParsedLog log = parseLog(text);
         EXPECT_EQ(log.recognisedLines, 0u);
         EXPECT_EQ(chooseCall(log, std::nullopt).call, nullptr);

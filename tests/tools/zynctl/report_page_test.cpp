@@ -84,7 +84,8 @@ TEST(ReportPage, DemoLogShowsEveryCallInOrderAndOnePicturePerProgram) {
     for (const std::string& call : sections) {
         // From its row and from the header's list of programs.
         EXPECT_EQ(count(html, "href=\"#program-" + call + "\""), 2u) << call;
-        EXPECT_EQ(count(html, "<a href=\"#call-" + call + "\">Call " + call), 1u) << call;
+        const std::string link = "<a href=\"#call-" + call + "\">Call ";
+        EXPECT_EQ(count(html, link + call), 1u) << call;
     }
     EXPECT_EQ(count(html, "<pre class=\"explanation\">"), 3u);
     EXPECT_EQ(count(html, "<svg"), 3u);

@@ -103,6 +103,9 @@ TEST(ReportSafety, ALogSwappedForAFifoNeverHoldsTheReport) {
     const std::string named = directory.file("Vantrel.log");
     std::ofstream(log, std::ios::binary) << kOneCall;
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // There from the start: a first run that came before the swapper's first
+    // rename would find nothing there.
+    std::filesystem::create_symlink(log, named);
     std::atomic<bool> done{false};
     std::thread swapper([&] {
         const std::string fresh = directory.file("swap.tmp");
@@ -189,7 +192,7 @@ TEST(ReportSafety, AHugeLineTakesNoMoreMemoryThanThePage) {
     const ZynctlRun large = runZynctl({"report", "--log", huge, "-o", directory.file("huge.html")}, directory.file("e2"));
     ASSERT_EQ(small.exitCode, 0) << small.err;
     ASSERT_EQ(large.exitCode, 0) << large.err;
-    constexpr long kAllowedGrowthKilobytes = 16 * 1024;
+    constexpr long kAllowedGrowthKilobytes = 16L * 1024;
     EXPECT_LT(large.peakKilobytes - small.peakKilobytes, kAllowedGrowthKilobytes)
         << small.peakKilobytes << " kB without the line, " << large.peakKilobytes << " kB with it";
     EXPECT_LT(std::filesystem::file_size(directory.file("huge.html")),
