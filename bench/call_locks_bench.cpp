@@ -35,9 +35,9 @@ void nativeCallLockContended(benchmark::State& state) {
         longest = std::max(longest, Clock::now() - arrived);
         benchmark::ClobberMemory();
     }
-    state.counters["longestWaitUs"] = benchmark::Counter(
-        static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()),
-        benchmark::Counter::kAvgThreads);
+    state.counters["longestWaitUs"] =
+        benchmark::Counter(static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()),
+                           benchmark::Counter::kAvgThreads);
 }
 BENCHMARK(nativeCallLockContended)->Threads(4)->Threads(16)->UseRealTime();
 

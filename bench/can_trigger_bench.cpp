@@ -52,8 +52,7 @@ constexpr std::size_t kReadBytes = 0;
 class BenchmarkDirectory {
 public:
     BenchmarkDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "can-trigger-bench.XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "can-trigger-bench.XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
@@ -217,8 +216,7 @@ void programBesideBaseline(benchmark::State& state, Configure configure, Program
         benchmark::Counter(baselineSeconds * kMicrosecondsPerSecond, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = baselineSeconds > 0 ? programSeconds / baselineSeconds : 0;
     state.counters["log_lines"] = static_cast<double>(workload.logLines.size());
-    state.counters["transfers"] =
-        static_cast<double>(workload.transfers.writes + workload.transfers.reads);
+    state.counters["transfers"] = static_cast<double>(workload.transfers.writes + workload.transfers.reads);
 }
 
 BENCHMARK_CAPTURE(programBesideBaseline, normalTrigger, setNormalCondition,

@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kWarmRuns = 1;    // W
+constexpr int kWarmRuns = 1;      // W
 constexpr int kCountedRuns = 10;  // K
 constexpr double kInstructionsPerSystemCall = 24000;
 constexpr double kCostRatioGoal = 1.02;
@@ -56,7 +56,9 @@ constexpr mode_t kLogFileMode = 0644;
 
 enum class Side { library, floor };
 
-constexpr std::string_view nameOf(Side side) { return side == Side::library ? "library" : "floor"; }
+constexpr std::string_view nameOf(Side side) {
+    return side == Side::library ? "library" : "floor";
+}
 
 const can_programs::Program* programNamed(std::string_view name) {
     for (const can_programs::Program& program : can_programs::kPrograms) {
@@ -145,8 +147,12 @@ std::vector<std::string> childCommand(Side side, const can_programs::Program& pr
                                       const std::filesystem::path& directory) {
     // The path itself: under strace or valgrind /proc/self/exe names the tool.
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return {self, std::string(kChildFlag), std::string(nameOf(side)), std::string(program.name),
-            std::to_string(runs), directory.string()};
+    return {self,
+            std::string(kChildFlag),
+            std::string(nameOf(side)),
+            std::string(program.name),
+            std::to_string(runs),
+            directory.string()};
 }
 
 // The counts of K more runs, divided by K.

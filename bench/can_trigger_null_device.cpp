@@ -64,8 +64,12 @@ void prepareReply(const std::uint8_t* request) {
 
 }  // namespace
 
-Counts counts() { return device().counts; }
-void resetCounts() { device().counts = Counts{}; }
+Counts counts() {
+    return device().counts;
+}
+void resetCounts() {
+    device().counts = Counts{};
+}
 
 }  // namespace null_device
 
@@ -81,7 +85,9 @@ FT_STATUS D2XX_CALL FT_Open(int, FT_HANDLE* handle) {
     return FT_OK;
 }
 
-FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE, uint32_t, uint32_t) { return FT_OK; }
+FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE, uint32_t, uint32_t) {
+    return FT_OK;
+}
 
 FT_STATUS D2XX_CALL FT_Purge(FT_HANDLE, uint32_t) {
     null_device::device().replyBytes = 0;
@@ -93,8 +99,7 @@ FT_STATUS D2XX_CALL FT_Write(FT_HANDLE, void* buffer, uint32_t bytesToWrite, uin
     ++d.counts.writes;
     null_device::makeSystemCall(buffer, bytesToWrite);
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    if (bytesToWrite == null_device::kReadRequestBytes &&
-        null_device::decodeLong(bytes) == null_device::kReadCommand) {
+    if (bytesToWrite == null_device::kReadRequestBytes && null_device::decodeLong(bytes) == null_device::kReadCommand) {
         null_device::prepareReply(bytes);
     }
     *bytesWritten = bytesToWrite;
@@ -112,6 +117,8 @@ FT_STATUS D2XX_CALL FT_Read(FT_HANDLE, void* buffer, uint32_t bytesToRead, uint3
     return FT_OK;
 }
 
-FT_STATUS D2XX_CALL FT_Close(FT_HANDLE) { return FT_OK; }
+FT_STATUS D2XX_CALL FT_Close(FT_HANDLE) {
+    return FT_OK;
+}
 
 }  // extern "C"

@@ -69,7 +69,7 @@ constexpr std::array kLogicalConditions{
 };
 // Frame conditions in state 0, timer and counter conditions after them.
 constexpr std::array kAdvancedConditions{
-    ConditionRow{5, 1, 7, 8, 8}, ConditionRow{4, 2, 1, 1, 4}, ConditionRow{14, 1, 1, 1, 0},
+    ConditionRow{5, 1, 7, 8, 8},  ConditionRow{4, 2, 1, 1, 4},  ConditionRow{14, 1, 1, 1, 0},
     ConditionRow{15, 1, 1, 1, 0}, ConditionRow{16, 1, 1, 1, 0}, ConditionRow{17, 1, 1, 1, 0},
 };
 // Per phrase three action codes: go to state 1 and start timer 0; go to
@@ -77,8 +77,12 @@ constexpr std::array kAdvancedConditions{
 constexpr std::array<std::int16_t, std::size_t{vantrel::kCanConditionCount} * vantrel::kActionsPerPhrase>
     kAdvancedActions{12, 1, 5, 13, 2, 6, 0, 18, 18, 11, 3, 7, 12, 4, 8, 0, 9, 10};
 
-bool runNormal(vantrel::ModuleController& controller) { return controller.programNormalTrigger(); }
-bool runLogical(vantrel::ModuleController& controller) { return controller.programLogicalTrigger(); }
+bool runNormal(vantrel::ModuleController& controller) {
+    return controller.programNormalTrigger();
+}
+bool runLogical(vantrel::ModuleController& controller) {
+    return controller.programLogicalTrigger();
+}
 bool runAdvanced(vantrel::ModuleController& controller) {
     return controller.programAdvancedTrigger() != 0;
 }

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string_view>
 
-
 namespace counted_process {
 namespace {
 
@@ -128,8 +127,8 @@ std::optional<SystemCalls> countSystemCalls(const std::vector<std::string>& comm
 std::optional<std::int64_t> countInstructions(const std::vector<std::string>& command,
                                               const std::filesystem::path& workDirectory) {
     const std::filesystem::path profile = workDirectory / "callgrind.out";
-    std::vector<std::string> profiled{"valgrind", "--tool=callgrind", "-q",
-                                      "--callgrind-out-file=" + profile.string(), "--"};
+    std::vector<std::string> profiled{"valgrind", "--tool=callgrind", "-q", "--callgrind-out-file=" + profile.string(),
+                                      "--"};
     profiled.insert(profiled.end(), command.begin(), command.end());
     const bool ran = run(profiled);
     const std::string text = contentsOf(profile);

@@ -14,8 +14,7 @@ std::vector<std::string> linesOf(const std::string& path) {
     const std::string contents = read.str();
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end = contents.find(kLineEnd); end != std::string::npos;
-         end = contents.find(kLineEnd, start)) {
+    for (std::size_t end = contents.find(kLineEnd); end != std::string::npos; end = contents.find(kLineEnd, start)) {
         lines.push_back(contents.substr(start, end + kLineEnd.size() - start));
         start = end + kLineEnd.size();
     }

@@ -32,8 +32,7 @@ std::chrono::microseconds processCpuTime() {
 class BenchmarkLog {
 public:
     BenchmarkLog() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quanta-bench.XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quanta-bench.XXXXXX").string();
         directory_ = mkdtemp(pattern.data());
         vantrel::setLogFilePath((directory_ / "Vantrel.log").string());
     }
@@ -72,12 +71,9 @@ void quantaQuery(benchmark::State& state) {
     }
     d2xx_double::attachPeer(nullptr);
 
-    const double wallUs =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(wall).count());
-    state.counters["cpu_ms"] =
-        static_cast<double>(cpu.count()) / 1000.0 / static_cast<double>(state.iterations());
-    state.counters["cpu_percent_of_wall"] =
-        wallUs > 0 ? kPercent * static_cast<double>(cpu.count()) / wallUs : 0;
+    const double wallUs = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(wall).count());
+    state.counters["cpu_ms"] = static_cast<double>(cpu.count()) / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["cpu_percent_of_wall"] = wallUs > 0 ? kPercent * static_cast<double>(cpu.count()) / wallUs : 0;
 }
 
 BENCHMARK(quantaQuery)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

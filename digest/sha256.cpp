@@ -25,7 +25,9 @@ constexpr std::array<std::uint32_t, 64> kRoundConstants{
 constexpr std::size_t kLengthBytes = 8;
 constexpr std::uint8_t kFirstPaddingByte = 0x80;
 
-constexpr std::uint32_t rotateRight(std::uint32_t x, unsigned n) { return (x >> n) | (x << (32U - n)); }
+constexpr std::uint32_t rotateRight(std::uint32_t x, unsigned n) {
+    return (x >> n) | (x << (32U - n));
+}
 
 constexpr std::uint32_t bigEndianWord(std::span<const std::uint8_t, kSha256BlockBytes> block, std::size_t at) {
     return (std::uint32_t{block[at]} << 24) | (std::uint32_t{block[at + 1]} << 16) |

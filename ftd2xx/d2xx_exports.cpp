@@ -76,8 +76,8 @@ FT_STATUS D2XX_CALL FT_Open(int deviceIndex, FT_HANDLE* handle) {
 
 FT_STATUS D2XX_CALL FT_SetTimeouts(FT_HANDLE handle, uint32_t readTimeoutMs, uint32_t writeTimeoutMs) {
     return withDevice(handle, [&](ftd2xx::Device& device) {
-        return device.setTimeouts(ftd2xx::Timeouts{std::chrono::milliseconds{readTimeoutMs},
-                                                   std::chrono::milliseconds{writeTimeoutMs}});
+        return device.setTimeouts(
+            ftd2xx::Timeouts{std::chrono::milliseconds{readTimeoutMs}, std::chrono::milliseconds{writeTimeoutMs}});
     });
 }
 

@@ -45,6 +45,8 @@ public:
     virtual FT_STATUS close() = 0;
 };
 
-inline FT_STATUS Device::setLatencyTimer(std::chrono::milliseconds /*latency*/) { return FT_OK; }
+inline FT_STATUS Device::setLatencyTimer(std::chrono::milliseconds /*latency*/) {
+    return FT_OK;
+}
 
 }  // namespace ftd2xx

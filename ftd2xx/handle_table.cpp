@@ -6,10 +6,11 @@ namespace ftd2xx {
 
 // The table's lock is never held while waiting for a device: a slow read on
 // one handle holds up neither the others nor FT_Open.
-HandleTable::HeldDevice::HeldDevice(std::shared_ptr<Entry> entry)
-    : entry_(std::move(entry)), calls_(entry_->calls) {}
+HandleTable::HeldDevice::HeldDevice(std::shared_ptr<Entry> entry) : entry_(std::move(entry)), calls_(entry_->calls) {}
 
-Device& HandleTable::HeldDevice::operator*() const noexcept { return *entry_->device; }
+Device& HandleTable::HeldDevice::operator*() const noexcept {
+    return *entry_->device;
+}
 
 FT_HANDLE HandleTable::add(std::unique_ptr<Device> device) {
     FT_HANDLE handle = device.get();

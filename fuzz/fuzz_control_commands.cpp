@@ -14,7 +14,9 @@
 
 namespace {
 
-std::uint64_t frozenClock() { return 0; }
+std::uint64_t frozenClock() {
+    return 0;
+}
 
 void require(bool condition) {
     if (!condition) {

@@ -39,8 +39,8 @@ std::uint8_t tagAt(std::size_t index) {
 }
 
 // The field's bits straight from the data nibbles of the reply.
-bool fieldBit(const std::array<std::uint8_t, zynlink::wire::kTransferBufferSize>& buffer,
-              const ReadLayout& layout, std::uint32_t bit) {
+bool fieldBit(const std::array<std::uint8_t, zynlink::wire::kTransferBufferSize>& buffer, const ReadLayout& layout,
+              std::uint32_t bit) {
     const std::uint32_t position = layout.shift + bit;
     const std::size_t byte = zynlink::wire::kReadHeaderBytes + position / 4;
     return ((buffer[byte] >> (position % 4)) & 1u) != 0;
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint16_t> reply(layout.replyWords() + canaryWords, canary);
     zynlink::CodecState state;
-    const zynlink::TransferFailure failure = zynlink::decodeReadReply(
-        layout, buffer, bytesReceived, state, std::span(reply).first(layout.replyWords()));
+    const zynlink::TransferFailure failure =
+        zynlink::decodeReadReply(layout, buffer, bytesReceived, state, std::span(reply).first(layout.replyWords()));
 
     for (std::size_t i = layout.replyWords(); i < reply.size(); ++i) {
         check(reply[i] == canary);

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::uint64_t frozenClock() { return 0; }
+std::uint64_t frozenClock() {
+    return 0;
+}
 
 void require(bool condition) {
     if (!condition) {
@@ -28,8 +30,8 @@ void checkReplies(const std::vector<std::uint8_t>& replies, const zynsim::Module
         if (request.command != zynsim::wire::Command::read) {
             continue;
         }
-        const std::size_t length =
-            zynsim::wire::kReplyHeaderLength + zynsim::wire::kBytesPerWord * (request.bitCount / zynsim::wire::kWordBits);
+        const std::size_t length = zynsim::wire::kReplyHeaderLength +
+                                   zynsim::wire::kBytesPerWord * (request.bitCount / zynsim::wire::kWordBits);
         require(at + length <= replies.size());
         for (std::size_t k = 0; k < length; ++k) {
             require((replies[at + k] & zynsim::wire::kTagMask) == zynsim::wire::tagForByte(k));

@@ -43,7 +43,9 @@ ServerGreeting::Step refuse(Refusal refusal, std::string_view text, std::string 
 
 const std::string kVersionText = "this module speaks greeting version " + std::to_string(kGreetingVersion);
 
-std::string clientName(LinkKind kind) { return kind == LinkKind::module ? "driver" : "control client"; }
+std::string clientName(LinkKind kind) {
+    return kind == LinkKind::module ? "driver" : "control client";
+}
 
 // What a listener of one kind says to the hello of the other.
 std::string otherKindText(LinkKind listener) {
@@ -69,12 +71,12 @@ ServerGreeting::ServerGreeting(std::string secret, LinkKind kind) : secret_(std:
 
 ServerGreeting::Step ServerGreeting::take(std::string_view line) {
     switch (stage_) {
-    case Stage::hello:
-        return takeHello(line);
-    case Stage::proof:
-        return takeProof(line);
-    case Stage::done:
-        break;
+        case Stage::hello:
+            return takeHello(line);
+        case Stage::proof:
+            return takeProof(line);
+        case Stage::done:
+            break;
     }
     return refuse(Refusal::greeting, "the greeting is over", "sent a line after its greeting");
 }

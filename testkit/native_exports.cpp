@@ -22,7 +22,7 @@ constexpr jint kNoLibrary = -1;
 }  // namespace
 
 extern "C" JNIEXPORT jint JNICALL Java_orvex_apps_dso_dravik_testkit_StandIn_select(JNIEnv* env, jclass,
-                                                                                     jbyteArray value) {
+                                                                                    jbyteArray value) {
     try {
         if (value == nullptr) {
             return kNoValue;
@@ -45,7 +45,7 @@ extern "C" JNIEXPORT jint JNICALL Java_orvex_apps_dso_dravik_testkit_StandIn_sel
 }
 
 extern "C" JNIEXPORT jint JNICALL Java_orvex_apps_dso_dravik_testkit_StandIn_boundLibrary(JNIEnv* env, jclass,
-                                                                                           jbyteArray path) {
+                                                                                          jbyteArray path) {
     try {
         const std::optional<testkit::LoadedD2xx> d2xx = testkit::loadedD2xx();
         if (!d2xx) {
@@ -53,7 +53,8 @@ extern "C" JNIEXPORT jint JNICALL Java_orvex_apps_dso_dravik_testkit_StandIn_bou
         }
         if (path != nullptr) {
             const jsize room = env->GetArrayLength(path);
-            const auto shown = static_cast<jsize>(std::min<std::size_t>(d2xx->path.size(), static_cast<std::size_t>(room)));
+            const auto shown =
+                static_cast<jsize>(std::min<std::size_t>(d2xx->path.size(), static_cast<std::size_t>(room)));
             std::vector<jbyte> bytes(d2xx->path.begin(), d2xx->path.begin() + shown);
             env->SetByteArrayRegion(path, 0, shown, bytes.data());
         }

@@ -12,7 +12,7 @@
 namespace testkit {
 
 struct LoadedD2xx {
-    std::string path;                                 // its file, as the system names it
+    std::string path;                                       // its file, as the system names it
     ZYN_SelectSimulatorFunction selectSimulator = nullptr;  // null: it is not our stand-in
 };
 

@@ -50,12 +50,12 @@ constexpr const AddressRegion& regionOf(std::uint32_t address) noexcept {
 
 constexpr bool ruleAllows(WindowRule rule, const AddressRegion& region, std::uint32_t end) noexcept {
     switch (rule) {
-    case WindowRule::refused:
-        return false;
-    case WindowRule::wholeFieldInside:
-        return end >= region.first && end <= region.last;
-    case WindowRule::startOnly:
-        return true;
+        case WindowRule::refused:
+            return false;
+        case WindowRule::wholeFieldInside:
+            return end >= region.first && end <= region.last;
+        case WindowRule::startOnly:
+            return true;
     }
     return false;
 }

@@ -102,7 +102,7 @@ BusClocking computeBusClocking(std::uint32_t requestedBitRate) noexcept {
 }
 
 std::array<ClockingWrite, kClockingWriteCount> clockingWrites(const BusClocking& clocking,
-                                                             std::uint32_t requestedBitRate) noexcept {
+                                                              std::uint32_t requestedBitRate) noexcept {
     return {{
         {field::ClockingUpdate, kBracketOpen},
         {field::ClockingPrescaler, clocking.prescaler},

@@ -37,7 +37,9 @@ FT_STATUS setTimeouts(FT_HANDLE handle, std::uint32_t readTimeoutMs, std::uint32
     return stored(FT_SetTimeouts(handle, readTimeoutMs, writeTimeoutMs));
 }
 
-FT_STATUS purge(FT_HANDLE handle, std::uint32_t mask) { return stored(FT_Purge(handle, mask)); }
+FT_STATUS purge(FT_HANDLE handle, std::uint32_t mask) {
+    return stored(FT_Purge(handle, mask));
+}
 
 FT_STATUS write(FT_HANDLE handle, std::span<std::uint8_t> bytes, std::uint32_t& bytesWritten) {
     bytesWritten = 0;
@@ -49,7 +51,9 @@ FT_STATUS read(FT_HANDLE handle, std::span<std::uint8_t> into, std::uint32_t& by
     return stored(FT_Read(handle, into.data(), byteCount(into), &bytesReceived));
 }
 
-FT_STATUS close(FT_HANDLE handle) { return stored(FT_Close(handle)); }
+FT_STATUS close(FT_HANDLE handle) {
+    return stored(FT_Close(handle));
+}
 
 void setLatencyTimerIfOffered(FT_HANDLE handle, std::uint8_t milliseconds) {
     if (const FT_SetLatencyTimerFunction setLatencyTimer = findSetLatencyTimer(); setLatencyTimer != nullptr) {

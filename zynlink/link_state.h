@@ -19,6 +19,8 @@ struct LinkState {
 
 extern constinit LinkState linkState;
 
-inline bool linkOpen() noexcept { return linkState.deviceHandle != nullptr; }
+inline bool linkOpen() noexcept {
+    return linkState.deviceHandle != nullptr;
+}
 
 }  // namespace zynlink

@@ -52,8 +52,8 @@ TransferFailure readBlock(const std::uint16_t* request, std::uint16_t* reply) {
                      reply);
 }
 
-int32_t readAlt(std::uint32_t address, std::uint32_t bitCount, std::uint32_t snapshotFlag,
-                std::uint32_t* detail, std::uint32_t* value) {
+int32_t readAlt(std::uint32_t address, std::uint32_t bitCount, std::uint32_t snapshotFlag, std::uint32_t* detail,
+                std::uint32_t* value) {
     if (detail == nullptr || value == nullptr) {
         return ZYN_FAILED;
     }
@@ -61,9 +61,9 @@ int32_t readAlt(std::uint32_t address, std::uint32_t bitCount, std::uint32_t sna
         *detail = detailCode(Detail::fieldTooLarge);
         return ZYN_FAILED;
     }
-    const std::array<std::uint16_t, kReadRequestWords> request{
-        lowWord(address), highWord(address), lowWord(bitCount), highWord(bitCount),
-        lowWord(snapshotFlag), highWord(snapshotFlag)};
+    const std::array<std::uint16_t, kReadRequestWords> request{lowWord(address),      highWord(address),
+                                                               lowWord(bitCount),     highWord(bitCount),
+                                                               lowWord(snapshotFlag), highWord(snapshotFlag)};
     std::array<std::uint16_t, kAltReplyWords> reply{};
     const TransferFailure failure = readBlock(request.data(), reply.data());
     if (failure) {

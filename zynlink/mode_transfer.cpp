@@ -66,8 +66,7 @@ TransferFailure readField(std::uint32_t address, std::uint32_t bitCount, std::ui
     if (d2xx::read(linkState.deviceHandle, replyBytes, bytesReceived) != FT_OK) {
         return Detail::readFailed;
     }
-    return decodeReadReply(layout, transferBuffer, bytesReceived, codecState,
-                           std::span(reply, layout.replyWords()));
+    return decodeReadReply(layout, transferBuffer, bytesReceived, codecState, std::span(reply, layout.replyWords()));
 }
 
 }  // namespace zynlink

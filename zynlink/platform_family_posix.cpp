@@ -3,6 +3,8 @@
 namespace zynlink {
 
 // A POSIX system has no Windows version to ask for.
-PlatformFamily queryPlatformFamily() noexcept { return PlatformFamily::other; }
+PlatformFamily queryPlatformFamily() noexcept {
+    return PlatformFamily::other;
+}
 
 }  // namespace zynlink

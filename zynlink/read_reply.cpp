@@ -19,12 +19,14 @@ void storeLong(std::span<std::uint16_t> reply, std::size_t index, std::uint32_t 
 // What makeReadLayout gives for 1 to 8192 bits: the decoder then consumes
 // exactly replyBytes() bytes and shifts by less than a word.
 constexpr bool wellFormed(const ReadLayout& layout) noexcept {
-    return layout.span >= 1 && layout.span <= kMaxFieldBits / wire::kBitsPerWord + 1 &&
-           layout.dataWords >= 1 && layout.span <= layout.dataWords + 1 &&
-           layout.shift < wire::kBitsPerWord && layout.topBits >= 1 && layout.topBits <= wire::kBitsPerWord;
+    return layout.span >= 1 && layout.span <= kMaxFieldBits / wire::kBitsPerWord + 1 && layout.dataWords >= 1 &&
+           layout.span <= layout.dataWords + 1 && layout.shift < wire::kBitsPerWord && layout.topBits >= 1 &&
+           layout.topBits <= wire::kBitsPerWord;
 }
 
-constexpr std::uint32_t lowBitsMask(std::uint32_t bits) noexcept { return (std::uint32_t{1} << bits) - 1; }
+constexpr std::uint32_t lowBitsMask(std::uint32_t bits) noexcept {
+    return (std::uint32_t{1} << bits) - 1;
+}
 
 void decodeEcho(const ReadLayout& layout, WireCodec& codec, std::span<std::uint16_t> reply) noexcept {
     CodecState& state = codec.state();
@@ -67,9 +69,8 @@ void decodeData(const ReadLayout& layout, WireCodec& codec, std::span<std::uint1
 
 }  // namespace
 
-TransferFailure decodeReadReply(const ReadLayout& layout, std::span<std::uint8_t> buffer,
-                                std::uint32_t bytesReceived, CodecState& state,
-                                std::span<std::uint16_t> reply) noexcept {
+TransferFailure decodeReadReply(const ReadLayout& layout, std::span<std::uint8_t> buffer, std::uint32_t bytesReceived,
+                                CodecState& state, std::span<std::uint16_t> reply) noexcept {
     const std::uint32_t expected = layout.replyBytes();
     if (!wellFormed(layout) || expected > buffer.size() || layout.replyWords() > reply.size()) {
         return Detail::fieldTooLarge;

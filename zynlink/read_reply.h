@@ -53,8 +53,7 @@ constexpr ReadLayout makeReadLayout(std::uint32_t address, std::uint32_t bitCoun
 //   the first tag mismatch gives tagMismatch, else the first differing echo
 //   field gives echoMismatch.
 // A layout that does not fit buffer or reply is fieldTooLarge.
-TransferFailure decodeReadReply(const ReadLayout& layout, std::span<std::uint8_t> buffer,
-                                std::uint32_t bytesReceived, CodecState& state,
-                                std::span<std::uint16_t> reply) noexcept;
+TransferFailure decodeReadReply(const ReadLayout& layout, std::span<std::uint8_t> buffer, std::uint32_t bytesReceived,
+                                CodecState& state, std::span<std::uint16_t> reply) noexcept;
 
 }  // namespace zynlink

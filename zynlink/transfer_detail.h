@@ -23,7 +23,9 @@ enum class Detail : std::uint16_t {
 // Empty on success.
 using TransferFailure = std::optional<Detail>;
 
-constexpr std::uint16_t detailCode(Detail detail) noexcept { return static_cast<std::uint16_t>(detail); }
+constexpr std::uint16_t detailCode(Detail detail) noexcept {
+    return static_cast<std::uint16_t>(detail);
+}
 
 // A mode-data field holds at most 1024 bytes; the Alt exports at most 32 bits.
 inline constexpr std::uint32_t kMaxFieldBits = 8192;

@@ -128,7 +128,9 @@ constexpr std::uint32_t spreadWord(std::uint16_t word) noexcept {
     return (value | (value << 4)) & 0x0F0F'0F0Fu;
 }
 
-constexpr std::uint64_t spreadLong(std::uint32_t value) noexcept { return spreadNibbles(value); }
+constexpr std::uint64_t spreadLong(std::uint32_t value) noexcept {
+    return spreadNibbles(value);
+}
 
 // The reverse of spreadWord: the low nibble of byte k into nibble k (the
 // tag bits must be cleared first).
@@ -194,8 +196,7 @@ void putPacked(std::span<std::uint8_t> buffer, CodecState& state, std::span<cons
 // sure the buffer holds every byte put or got.
 class WireCodec {
 public:
-    WireCodec(std::span<std::uint8_t> buffer, CodecState& state) noexcept
-        : buffer_(buffer), state_(state) {}
+    WireCodec(std::span<std::uint8_t> buffer, CodecState& state) noexcept : buffer_(buffer), state_(state) {}
 
     // Starts a message: position 0, tag 0x00, no errors.
     void startMessage() noexcept { state_ = CodecState{}; }
@@ -255,9 +256,13 @@ private:
 };
 
 // The codec over transferBuffer and codecState.
-inline WireCodec transferCodec() noexcept { return WireCodec(transferBuffer, codecState); }
+inline WireCodec transferCodec() noexcept {
+    return WireCodec(transferBuffer, codecState);
+}
 
 // Bytes on the wire for a number of 16-bit words.
-constexpr std::uint32_t wordBytes(std::uint32_t words) noexcept { return words * wire::kBytesPerWord; }
+constexpr std::uint32_t wordBytes(std::uint32_t words) noexcept {
+    return words * wire::kBytesPerWord;
+}
 
 }  // namespace zynlink

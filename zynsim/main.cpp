@@ -122,7 +122,9 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 // --socket: a path that fits a socket address.
-std::string socketPathProblem(const std::string& path) { return zynsim::unixSocketPathProblem(path); }
+std::string socketPathProblem(const std::string& path) {
+    return zynsim::unixSocketPathProblem(path);
+}
 
 // --listen: 127.0.0.1:PORT.
 std::string loopbackAddressProblem(const std::string& address) {
@@ -226,11 +228,10 @@ struct Options {
 
 void defineCommandLine(CLI::App& app, Options& options) {
     app.set_version_flag("--version", "zynsim " ZYN_VERSION);
-    auto* socketOption =
-        app.add_option("--socket", options.socketPath,
-                       "Serve mode: the module's socket, which the D2XX stand-in connects to")
-            ->type_name("PATH")
-            ->check(CLI::Validator{socketPathProblem, ""});
+    auto* socketOption = app.add_option("--socket", options.socketPath,
+                                        "Serve mode: the module's socket, which the D2XX stand-in connects to")
+                             ->type_name("PATH")
+                             ->check(CLI::Validator{socketPathProblem, ""});
     auto* controlOption =
         app.add_option("--control", options.controlPath,
                        "The control socket, or the control port tcp:127.0.0.1:PORT (port 0 takes a free one): "
@@ -276,8 +277,7 @@ void defineCommandLine(CLI::App& app, Options& options) {
 // the environment; nullopt once the mistake is said.
 std::optional<zynsim::ControlAddress> clientControl(const Options& options) {
     std::string why;
-    auto address =
-        zynsim::clientControlAddress(options.controlPath, std::getenv(zynsim::kControlSecretVariable), why);
+    auto address = zynsim::clientControlAddress(options.controlPath, std::getenv(zynsim::kControlSecretVariable), why);
     if (!address) {
         std::cerr << "zynsim: --control " << options.controlPath << ": " << why
                   << "\nRun 'zynsim --help' for more information.\n";

@@ -27,9 +27,8 @@ bool winsockStarted() {
 // The system's own text for a Winsock error, with its number.
 std::string winsockText(int error) {
     char text[256] = {};
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         static_cast<DWORD>(error), 0, text, sizeof(text), nullptr);
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                          static_cast<DWORD>(error), 0, text, sizeof(text), nullptr);
     std::string said(text, length);
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.')) {
         said.pop_back();
@@ -84,7 +83,9 @@ LoopbackSocket& LoopbackSocket::operator=(LoopbackSocket&& other) noexcept {
     return *this;
 }
 
-LoopbackSocket::~LoopbackSocket() { reset(); }
+LoopbackSocket::~LoopbackSocket() {
+    reset();
+}
 
 void LoopbackSocket::reset() {
     if (socket_ != INVALID_SOCKET) {
@@ -108,8 +109,8 @@ LoopbackSocket connectLoopback(std::uint16_t port, std::chrono::milliseconds tim
     // The module's requests are small and answered at once: send each
     // without waiting for more.
     const BOOL noDelay = TRUE;
-    static_cast<void>(::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
-                                   sizeof(noDelay)));
+    static_cast<void>(
+        ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay)));
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;

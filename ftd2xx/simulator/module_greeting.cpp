@@ -59,20 +59,20 @@ LineEnd receiveLine(const SimulatorSocket& socket, const Deadline& deadline, std
 
 GreetingOutcome refusedBy(const ClientGreeting::Step& step, const std::string& where) {
     switch (step.refusal) {
-    case Refusal::busy:
-        diagnostic("the simulated module at " + where + " is held by another program: " + step.text);
-        return GreetingOutcome::busy;
-    case Refusal::secret:
-        diagnostic("the simulated module at " + where + " refused the secret: " + step.text +
-                   " (give ZYN_SIMULATOR as zynsim printed it)");
-        break;
-    case Refusal::version:
-    case Refusal::greeting:
-    case Refusal::timeout:
-    case Refusal::crowded:
-        diagnostic("the simulated module at " + where + " refused the greeting (" +
-                   std::string{sim_link::refusalWord(step.refusal)} + "): " + step.text);
-        break;
+        case Refusal::busy:
+            diagnostic("the simulated module at " + where + " is held by another program: " + step.text);
+            return GreetingOutcome::busy;
+        case Refusal::secret:
+            diagnostic("the simulated module at " + where + " refused the secret: " + step.text +
+                       " (give ZYN_SIMULATOR as zynsim printed it)");
+            break;
+        case Refusal::version:
+        case Refusal::greeting:
+        case Refusal::timeout:
+        case Refusal::crowded:
+            diagnostic("the simulated module at " + where + " refused the greeting (" +
+                       std::string{sim_link::refusalWord(step.refusal)} + "): " + step.text);
+            break;
     }
     return GreetingOutcome::refused;
 }
@@ -80,19 +80,19 @@ GreetingOutcome refusedBy(const ClientGreeting::Step& step, const std::string& w
 // Whether a line came; says what the peer did instead when none did.
 bool lineArrived(LineEnd end, const std::string& line, const std::string& where) {
     switch (end) {
-    case LineEnd::complete:
-        return true;
-    case LineEnd::closed:
-        diagnostic(where + " did not greet as a simulated module: it closed the connection" +
-                   (line.empty() ? std::string{} : " after '" + line + "'"));
-        return false;
-    case LineEnd::timedOut:
-        diagnostic(where + " did not greet as a simulated module: no answer within " +
-                   std::to_string(sim_link::kAnswerTimeout.count()) + " ms");
-        return false;
-    case LineEnd::tooLong:
-        diagnostic(where + " did not greet as a simulated module: it answered with a long line");
-        return false;
+        case LineEnd::complete:
+            return true;
+        case LineEnd::closed:
+            diagnostic(where + " did not greet as a simulated module: it closed the connection" +
+                       (line.empty() ? std::string{} : " after '" + line + "'"));
+            return false;
+        case LineEnd::timedOut:
+            diagnostic(where + " did not greet as a simulated module: no answer within " +
+                       std::to_string(sim_link::kAnswerTimeout.count()) + " ms");
+            return false;
+        case LineEnd::tooLong:
+            diagnostic(where + " did not greet as a simulated module: it answered with a long line");
+            return false;
     }
     return false;
 }
@@ -121,32 +121,33 @@ GreetingOutcome greetModule(const SimulatorSocket& socket, const std::optional<s
         }
         const ClientGreeting::Step step = exchange.take(line);
         switch (step.kind) {
-        case Kind::answer:
-            if (!sendLine(socket, step.line, deadline)) {
-                diagnostic(where + " did not greet as a simulated module: it took no proof");
+            case Kind::answer:
+                if (!sendLine(socket, step.line, deadline)) {
+                    diagnostic(where + " did not greet as a simulated module: it took no proof");
+                    return GreetingOutcome::refused;
+                }
+                continue;
+            case Kind::welcomed:
+                return GreetingOutcome::welcomed;
+            case Kind::refused:
+                return refusedBy(step, where);
+            case Kind::impostor:
+                diagnostic("refusing the peer at " + where + ": " + step.text +
+                           ", so it is not the zynsim that gave this ZYN_SIMULATOR value (a stale value, or "
+                           "another program on the port)");
                 return GreetingOutcome::refused;
-            }
-            continue;
-        case Kind::welcomed:
-            return GreetingOutcome::welcomed;
-        case Kind::refused:
-            return refusedBy(step, where);
-        case Kind::impostor:
-            diagnostic("refusing the peer at " + where + ": " + step.text +
-                       ", so it is not the zynsim that gave this ZYN_SIMULATOR value (a stale value, or "
-                       "another program on the port)");
-            return GreetingOutcome::refused;
-        case Kind::secretNeeded:
-            diagnostic("the simulated module at " + where +
-                       " asks for the proof of its secret, and ZYN_SIMULATOR gives none (give "
-                       "ZYN_SIMULATOR as zynsim printed it)");
-            return GreetingOutcome::refused;
-        case Kind::controlSocket:
-            diagnostic(where + " is zynsim's control socket, not its module socket (give ZYN_SIMULATOR the "
-                               "path of zynsim --socket)");
-            return GreetingOutcome::refused;
-        case Kind::unknown:
-            break;
+            case Kind::secretNeeded:
+                diagnostic("the simulated module at " + where +
+                           " asks for the proof of its secret, and ZYN_SIMULATOR gives none (give "
+                           "ZYN_SIMULATOR as zynsim printed it)");
+                return GreetingOutcome::refused;
+            case Kind::controlSocket:
+                diagnostic(where +
+                           " is zynsim's control socket, not its module socket (give ZYN_SIMULATOR the "
+                           "path of zynsim --socket)");
+                return GreetingOutcome::refused;
+            case Kind::unknown:
+                break;
         }
         diagnostic(where + " did not greet as a simulated module");
         return GreetingOutcome::refused;

@@ -19,8 +19,8 @@ constexpr std::size_t kPurgeChunk = 4096;
 // Nothing moved because the simulator hung up, or a failed step, is
 // FT_IO_ERROR; moved keeps what did move.
 template <class MoveSome>
-FT_STATUS moveWithin(const SimulatorSocket& socket, std::size_t total, Readiness readiness,
-                     const Deadline& deadline, std::uint32_t& moved, MoveSome moveSome) {
+FT_STATUS moveWithin(const SimulatorSocket& socket, std::size_t total, Readiness readiness, const Deadline& deadline,
+                     std::uint32_t& moved, MoveSome moveSome) {
     std::size_t done = 0;
     while (done < total) {
         const SocketStep step = moveSome(done);
@@ -69,17 +69,17 @@ FT_STATUS SimulatorDevice::purgeReceive() {
         const std::size_t want = std::clamp<std::size_t>(left, 1, discarded.size());
         const SocketStep step = receiveSome(socket_, std::span{discarded}.first(want), left == 0);
         switch (step.kind) {
-        case SocketStep::Kind::moved:
-            if (left == 0) {
+            case SocketStep::Kind::moved:
+                if (left == 0) {
+                    return FT_OK;
+                }
+                left -= std::min(left, step.count);
+                continue;
+            case SocketStep::Kind::wouldBlock:
                 return FT_OK;
-            }
-            left -= std::min(left, step.count);
-            continue;
-        case SocketStep::Kind::wouldBlock:
-            return FT_OK;
-        case SocketStep::Kind::peerClosed:
-        case SocketStep::Kind::failed:
-            return FT_IO_ERROR;
+            case SocketStep::Kind::peerClosed:
+            case SocketStep::Kind::failed:
+                return FT_IO_ERROR;
         }
     }
 }

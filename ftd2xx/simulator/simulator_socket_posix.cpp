@@ -16,7 +16,9 @@ struct SimulatorSocket::Native {
     FileDescriptor fd;
 };
 
-void SimulatorSocket::Close::operator()(Native* native) const noexcept { delete native; }
+void SimulatorSocket::Close::operator()(Native* native) const noexcept {
+    delete native;
+}
 
 namespace {
 
@@ -24,7 +26,9 @@ SimulatorSocket adopted(FileDescriptor fd) {
     return fd.valid() ? SimulatorSocket{new SimulatorSocket::Native{std::move(fd)}} : SimulatorSocket{};
 }
 
-int fdOf(const SimulatorSocket& socket) { return socket.native().fd.get(); }
+int fdOf(const SimulatorSocket& socket) {
+    return socket.native().fd.get();
+}
 
 constexpr int kSendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
 

@@ -16,14 +16,20 @@ struct SimulatorSocket::Native {
     LoopbackSocket socket;
 };
 
-void SimulatorSocket::Close::operator()(Native* native) const noexcept { delete native; }
+void SimulatorSocket::Close::operator()(Native* native) const noexcept {
+    delete native;
+}
 
 namespace {
 
-SOCKET socketOf(const SimulatorSocket& socket) { return socket.native().socket.get(); }
+SOCKET socketOf(const SimulatorSocket& socket) {
+    return socket.native().socket.get();
+}
 
 // One Winsock send or recv moves at most INT_MAX bytes.
-int chunkSize(std::size_t bytes) { return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)); }
+int chunkSize(std::size_t bytes) {
+    return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
+}
 
 SocketStep step(int result) {
     if (result > 0) {
@@ -32,8 +38,7 @@ SocketStep step(int result) {
     if (result == 0) {
         return SocketStep{SocketStep::Kind::peerClosed};
     }
-    return SocketStep{::WSAGetLastError() == WSAEWOULDBLOCK ? SocketStep::Kind::wouldBlock
-                                                             : SocketStep::Kind::failed};
+    return SocketStep{::WSAGetLastError() == WSAEWOULDBLOCK ? SocketStep::Kind::wouldBlock : SocketStep::Kind::failed};
 }
 
 }  // namespace
@@ -56,8 +61,8 @@ SocketStep sendSome(const SimulatorSocket& socket, std::span<const std::uint8_t>
 }
 
 SocketStep receiveSome(const SimulatorSocket& socket, std::span<std::uint8_t> into, bool peek) {
-    return step(::recv(socketOf(socket), reinterpret_cast<char*>(into.data()), chunkSize(into.size()),
-                       peek ? MSG_PEEK : 0));
+    return step(
+        ::recv(socketOf(socket), reinterpret_cast<char*>(into.data()), chunkSize(into.size()), peek ? MSG_PEEK : 0));
 }
 
 std::optional<std::size_t> bytesWaiting(const SimulatorSocket& socket) {

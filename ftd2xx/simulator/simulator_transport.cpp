@@ -64,12 +64,12 @@ OpenedDevice SimulatorTransport::open(std::uint32_t index) {
     }
     Greeted greeted = connectAndGreet();
     switch (greeted.outcome) {
-    case GreetingOutcome::welcomed:
-        return OpenedDevice{FT_OK, std::make_unique<SimulatorDevice>(std::move(greeted.socket))};
-    case GreetingOutcome::busy:
-        return OpenedDevice{FT_DEVICE_NOT_OPENED, nullptr};
-    case GreetingOutcome::refused:
-        break;
+        case GreetingOutcome::welcomed:
+            return OpenedDevice{FT_OK, std::make_unique<SimulatorDevice>(std::move(greeted.socket))};
+        case GreetingOutcome::busy:
+            return OpenedDevice{FT_DEVICE_NOT_OPENED, nullptr};
+        case GreetingOutcome::refused:
+            break;
     }
     return OpenedDevice{FT_DEVICE_NOT_FOUND, nullptr};
 }

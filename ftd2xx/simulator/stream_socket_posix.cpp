@@ -120,15 +120,13 @@ FileDescriptor connectLoopbackTcp(std::uint16_t port, std::chrono::milliseconds 
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connectStream(AF_INET, address, "127.0.0.1:" + std::to_string(port), timeout,
-                         [](FileDescriptor socket) {
-                             // The module's requests are small and answered at
-                             // once: send each without waiting for more.
-                             const int on = 1;
-                             static_cast<void>(
-                                 ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)));
-                             return socket;
-                         });
+    return connectStream(AF_INET, address, "127.0.0.1:" + std::to_string(port), timeout, [](FileDescriptor socket) {
+        // The module's requests are small and answered at
+        // once: send each without waiting for more.
+        const int on = 1;
+        static_cast<void>(::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)));
+        return socket;
+    });
 }
 
 bool waitFor(int fd, short events, std::chrono::milliseconds timeout) {

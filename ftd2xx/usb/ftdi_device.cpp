@@ -103,9 +103,8 @@ FT_STATUS FtdiDevice::write(std::span<const std::uint8_t> bytes, std::uint32_t& 
         int transferred = 0;
         // libusb only reads the buffer of an OUT transfer.
         const int result = libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->in_ep),
-                                                const_cast<std::uint8_t*>(chunk.data()),
-                                                static_cast<int>(chunk.size()), &transferred,
-                                                libusbTimeout(deadline.remaining()));
+                                                const_cast<std::uint8_t*>(chunk.data()), static_cast<int>(chunk.size()),
+                                                &transferred, libusbTimeout(deadline.remaining()));
         sent += static_cast<std::size_t>(std::max(transferred, 0));
         written = static_cast<std::uint32_t>(sent);
         if (result == LIBUSB_ERROR_TIMEOUT) {
@@ -129,11 +128,12 @@ FT_STATUS FtdiDevice::read(std::span<std::uint8_t> buffer, std::uint32_t& receiv
     while (arrived < buffer.size()) {
         const std::size_t length = transferLengthFor(buffer.size() - arrived, packetSize, packets_.size());
         int transferred = 0;
-        const int result = libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->out_ep),
-                                                packets_.data(), static_cast<int>(length), &transferred,
-                                                libusbTimeout(deadline.remaining()));
+        const int result =
+            libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->out_ep), packets_.data(),
+                                 static_cast<int>(length), &transferred, libusbTimeout(deadline.remaining()));
         // A transfer that timed out or failed still hands over what came in.
-        const std::span<const std::uint8_t> packets{packets_.data(), static_cast<std::size_t>(std::max(transferred, 0))};
+        const std::span<const std::uint8_t> packets{packets_.data(),
+                                                    static_cast<std::size_t>(std::max(transferred, 0))};
         arrived += unpackPackets(packets, packetSize, buffer.subspan(arrived), pending_);
         received = static_cast<std::uint32_t>(arrived);
         if (result == LIBUSB_ERROR_TIMEOUT) {

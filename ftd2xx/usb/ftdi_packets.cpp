@@ -11,8 +11,8 @@ std::size_t transferLengthFor(std::size_t wanted, std::size_t packetSize, std::s
     return std::min(packets, mostPackets) * packetSize;
 }
 
-std::size_t unpackPackets(std::span<const std::uint8_t> transfer, std::size_t packetSize,
-                          std::span<std::uint8_t> out, ReceiveQueue& overflow) {
+std::size_t unpackPackets(std::span<const std::uint8_t> transfer, std::size_t packetSize, std::span<std::uint8_t> out,
+                          ReceiveQueue& overflow) {
     std::size_t delivered = 0;
     for (std::size_t start = 0; start < transfer.size(); start += packetSize) {
         const auto packet = transfer.subspan(start, std::min(packetSize, transfer.size() - start));

@@ -18,7 +18,7 @@ std::size_t transferLengthFor(std::size_t wanted, std::size_t packetSize, std::s
 
 // Copies the data of the packets in transfer into out, and what does not fit
 // into overflow; returns how many bytes went into out.
-std::size_t unpackPackets(std::span<const std::uint8_t> transfer, std::size_t packetSize,
-                          std::span<std::uint8_t> out, ReceiveQueue& overflow);
+std::size_t unpackPackets(std::span<const std::uint8_t> transfer, std::size_t packetSize, std::span<std::uint8_t> out,
+                          ReceiveQueue& overflow);
 
 }  // namespace ftd2xx

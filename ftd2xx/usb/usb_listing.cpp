@@ -30,8 +30,7 @@ Location locationOf(libusb_device* device) {
     return location;
 }
 
-std::string describe(const libusb_device_descriptor& descriptor, const Location& location,
-                     const std::string& serial) {
+std::string describe(const libusb_device_descriptor& descriptor, const Location& location, const std::string& serial) {
     char ids[16];
     std::snprintf(ids, sizeof ids, "%04x:%04x", descriptor.idVendor, descriptor.idProduct);
     std::string text = std::string{ids} + " serial " + serial + " at bus " + std::to_string(location.bus) + " port ";
@@ -125,8 +124,12 @@ UsbListing::UsbListing() {
         const std::string serial = serialNeeded ? readSerial(device, descriptor, serialKnown) : "not read";
         const std::string label = describe(descriptor, location, serial);
         if (!idsMatch || (filter.serial && (!serialKnown || serial != *filter.serial))) {
-            diagnostic(std::string("usb: skipped ").append(label).append(": not ").append(kUsbDeviceVariable)
-                           .append("=").append(filterText));
+            diagnostic(std::string("usb: skipped ")
+                           .append(label)
+                           .append(": not ")
+                           .append(kUsbDeviceVariable)
+                           .append("=")
+                           .append(filterText));
             continue;
         }
         diagnostic("usb: found " + label);

@@ -16,9 +16,8 @@ extern Initializer __init_array_start[] ZYN_COMPAT;
 extern Initializer __init_array_end[] ZYN_COMPAT;
 extern void _init(void);
 
-int __real___libc_start_main(int (*main)(int, char**, char**), int argc, char** argv,
-                             void (*init)(int, char**, char**), void (*fini)(void), void (*rtldFini)(void),
-                             void* stackEnd);
+int __real___libc_start_main(int (*main)(int, char**, char**), int argc, char** argv, void (*init)(int, char**, char**),
+                             void (*fini)(void), void (*rtldFini)(void), void* stackEnd);
 
 static void runConstructors(int argc, char** argv, char** environment) {
     _init();
@@ -29,8 +28,8 @@ static void runConstructors(int argc, char** argv, char** environment) {
 }
 
 ZYN_COMPAT int __wrap___libc_start_main(int (*main)(int, char**, char**), int argc, char** argv,
-                                        void (*init)(int, char**, char**), void (*fini)(void),
-                                        void (*rtldFini)(void), void* stackEnd) {
+                                        void (*init)(int, char**, char**), void (*fini)(void), void (*rtldFini)(void),
+                                        void* stackEnd) {
     (void)init;
     return __real___libc_start_main(main, argc, argv, runConstructors, fini, rtldFini, stackEnd);
 }

@@ -8,7 +8,6 @@
 
 #include "compat.h"
 
-ZYN_COMPAT int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
-                         unsigned int flags) {
+ZYN_COMPAT int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
     return (int)syscall(SYS_renameat2, fromDirectory, from, toDirectory, to, flags);
 }

@@ -15,8 +15,8 @@ void writeFields(std::ostream& out, std::span<const module_map::Field> fields) {
     for (const module_map::Field& field : fields) {
         char address[16];
         std::snprintf(address, sizeof address, "0x%06X", field.address);
-        out << "    static final Field " << field.name << " = new Field(\"" << field.name << "\", "
-            << address << ", " << field.width << ");\n";
+        out << "    static final Field " << field.name << " = new Field(\"" << field.name << "\", " << address << ", "
+            << field.width << ");\n";
     }
 }
 

@@ -21,7 +21,9 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::vector<std::uint8_t> repeated(std::uint8_t byte, std::size_t count) {
     return std::vector<std::uint8_t>(count, byte);

@@ -45,9 +45,13 @@ void servesInArrivalOrder() {
     EXPECT_EQ(mutex.callersQueued(), 0U);
 }
 
-TEST(TicketMutex, ServesCallersInArrivalOrder) { servesInArrivalOrder<fair_lock::TicketMutex>(); }
+TEST(TicketMutex, ServesCallersInArrivalOrder) {
+    servesInArrivalOrder<fair_lock::TicketMutex>();
+}
 
-TEST(RecursiveTicketMutex, ServesCallersInArrivalOrder) { servesInArrivalOrder<fair_lock::RecursiveTicketMutex>(); }
+TEST(RecursiveTicketMutex, ServesCallersInArrivalOrder) {
+    servesInArrivalOrder<fair_lock::RecursiveTicketMutex>();
+}
 
 // A caller that keeps locking and unlocking at once does not overtake one
 // that waits: the waiter comes next.

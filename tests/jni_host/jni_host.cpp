@@ -56,9 +56,9 @@ constexpr jsize kDataBytes = 8;
 #define HWACCESS_METHOD(name) Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_##name
 
 // The twelve methods, one table for their pointers and their lookup.
-#define HWACCESS_METHODS(method)                                                                         \
+#define HWACCESS_METHODS(method)                                                                            \
     method(nConnectToHW) method(nStartFSM) method(nStopFSM) method(nStartLINFSM) method(nGetNumberOfQuanta) \
-        method(nReadTimerCounterValue) method(nReadHardwareInfo) method(nNormalTriggerCondition)           \
+        method(nReadTimerCounterValue) method(nReadHardwareInfo) method(nNormalTriggerCondition)            \
             method(nLogicalTriggerCondition) method(nAdvancedTriggerCondition) method(nLINTriggerCondition) \
                 method(nSetLINTimingInformation)
 
@@ -127,8 +127,8 @@ private:
         const jint actual = info.element<jint>(1);
         const jint quanta = info.element<jint>(2);
         report("nGetNumberOfQuanta({500000, 0, 0})",
-               std::string{done == JNI_TRUE ? "true" : "false"} + ", {" + std::to_string(info.element<jint>(0)) +
-                   ", " + std::to_string(actual) + ", " + std::to_string(quanta) + "}",
+               std::string{done == JNI_TRUE ? "true" : "false"} + ", {" + std::to_string(info.element<jint>(0)) + ", " +
+                   std::to_string(actual) + ", " + std::to_string(quanta) + "}",
                done == JNI_TRUE && actual == kBitRate && quanta == kQuantaAtBitRate);
     }
 
@@ -139,8 +139,8 @@ private:
         expectTrue("nNormalTriggerCondition(frame with identifier, standard, id 0x123)",
                    m_.nNormalTriggerCondition(env(), nullptr, kFrameWithIdentifier, kStandardFrame, JNI_TRUE,
                                               kIdentifier, 0, kOperatorEqual, value1.as<jshortArray>(),
-                                              value2.as<jshortArray>(), mask.as<jshortArray>(), kOperatorEqual,
-                                              kDlc, kBusProtocol, kSamplePointLocation, kSyncJumpWidth, JNI_TRUE));
+                                              value2.as<jshortArray>(), mask.as<jshortArray>(), kOperatorEqual, kDlc,
+                                              kBusProtocol, kSamplePointLocation, kSyncJumpWidth, JNI_TRUE));
     }
 
     void linTrigger() {
@@ -151,9 +151,9 @@ private:
         FakeJavaArray value2(kDataBytes, sizeof(jshort));
         FakeJavaArray mask(kDataBytes, sizeof(jshort));
         expectTrue("nLINTriggerCondition(identifier, checksum control 1, 0x10 to 0x20)",
-                   m_.nLINTriggerCondition(env(), nullptr, kLinIdentifier, kLinChecksumControl, kLinIdLow,
-                                           kLinIdHigh, kOperatorRange, value1.as<jshortArray>(),
-                                           value2.as<jshortArray>(), mask.as<jshortArray>(), kOperatorEqual, 0));
+                   m_.nLINTriggerCondition(env(), nullptr, kLinIdentifier, kLinChecksumControl, kLinIdLow, kLinIdHigh,
+                                           kOperatorRange, value1.as<jshortArray>(), value2.as<jshortArray>(),
+                                           mask.as<jshortArray>(), kOperatorEqual, 0));
     }
 
     const Methods& m_;

@@ -10,6 +10,8 @@ NativeLibrary::NativeLibrary(const std::string& path) : handle_(::dlopen(path.c_
     }
 }
 
-void* NativeLibrary::find(const std::string& name) const { return ::dlsym(handle_, name.c_str()); }
+void* NativeLibrary::find(const std::string& name) const {
+    return ::dlsym(handle_, name.c_str());
+}
 
 }  // namespace jni_host

@@ -44,8 +44,7 @@ Exchange run(ClientGreeting client, ServerGreeting server) {
     for (int step = 0; step < 4; ++step) {
         exchange.lines.push_back(line);
         const ServerGreeting::Step answer = server.take(line);
-        const std::string answerLine =
-            answer.kind == ServerKind::accepted ? sim_link::welcomeLine() : answer.line;
+        const std::string answerLine = answer.kind == ServerKind::accepted ? sim_link::welcomeLine() : answer.line;
         exchange.lines.push_back(withoutLineEnd(answerLine));
         const ClientGreeting::Step next = client.take(withoutLineEnd(answerLine));
         exchange.clientEnd = next.kind;
@@ -156,8 +155,7 @@ TEST(GreetingExchange, TheServerRefusesReplaysOldDriversAndStrangers) {
         EXPECT_EQ(step.refusal, stranger.refusal) << stranger.line;
     }
     ServerGreeting version{""};
-    EXPECT_EQ(version.take("ZYNSIM-HELLO 1 -").line,
-              "ZYNSIM-REFUSED version this module speaks greeting version 2\n");
+    EXPECT_EQ(version.take("ZYNSIM-HELLO 1 -").line, "ZYNSIM-REFUSED version this module speaks greeting version 2\n");
 }
 
 // zynsim's control port runs the same exchange under a hello of its own;

@@ -29,7 +29,9 @@ constexpr std::uint32_t kShortTimeoutMs = 50;
 const std::string kSecret(sim_link::kSecretDigits, 'c');
 constexpr std::uint32_t kReplyTimeoutMs = 2000;
 
-void setSimulator(const std::string& value) { _putenv_s(ftd2xx::kSimulatorVariable, value.c_str()); }
+void setSimulator(const std::string& value) {
+    _putenv_s(ftd2xx::kSimulatorVariable, value.c_str());
+}
 
 std::uint32_t listedCount() {
     std::uint32_t count = 0xFFFFFFFFu;
@@ -51,8 +53,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
         int length = sizeof(address);
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::listen(socket_, 4) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(socket_, 4) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             port_ = ::ntohs(address.sin_port);
         }
         greeter_ = std::thread([this] { greetConnections(); });
@@ -190,10 +192,10 @@ protected:
 
 TEST_F(Ftd2xxLoopback, FindsNoDeviceWithoutTheSimulatorOrAtAnyOtherAddress) {
     const std::string port = std::to_string(listener.port());
-    for (const std::string& address : std::vector<std::string>{
-             "", "tcp:10.0.0.1:" + port, "tcp:localhost:" + port, "tcp:127.0.0.2:" + port,
-          "127.0.0.1:" + port, "tcp:127.0.0.1:", "tcp:127.0.0.1:0", "tcp:127.0.0.1:65536",
-          "tcp:127.0.0.1:" + port + "x", "C:\\zyn.sock"}) {
+    for (const std::string& address :
+         std::vector<std::string>{"", "tcp:10.0.0.1:" + port, "tcp:localhost:" + port, "tcp:127.0.0.2:" + port,
+                                  "127.0.0.1:" + port, "tcp:127.0.0.1:", "tcp:127.0.0.1:0", "tcp:127.0.0.1:65536",
+                                  "tcp:127.0.0.1:" + port + "x", "C:\\zyn.sock"}) {
         setSimulator(address);
         EXPECT_EQ(listedCount(), 0u) << address;
         FT_HANDLE unopened = nullptr;

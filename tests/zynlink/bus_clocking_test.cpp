@@ -17,7 +17,9 @@ struct ClockingCase {
     std::uint32_t ratioCode;
 };
 
-void PrintTo(const ClockingCase& c, std::ostream* os) { *os << c.requested << " bit/s"; }
+void PrintTo(const ClockingCase& c, std::ostream* os) {
+    *os << c.requested << " bit/s";
+}
 
 class BusClockingTest : public ::testing::TestWithParam<ClockingCase> {};
 
@@ -45,24 +47,23 @@ TEST_P(BusClockingTest, ComputesTheBandAndItsRegisterValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, BusClockingTest,
-    ::testing::Values(
-        ClockingCase{1000000, 1000, 1000000, 20, 2, 3, 497, 10},
-        ClockingCase{20000000, 1000, 1000000, 20, 2, 3, 497, 10},   // clamped
-        ClockingCase{500750, 501, 501000, 20, 2, 1, 2295, 10},      // bit 11 set
-        ClockingCase{500749, 1001, 500500, 40, 2, 3, 2545, 10},     // second band
-        ClockingCase{250375, 501, 250500, 40, 2, 1, 2295, 10},      // exact half rounds up
-        ClockingCase{250374, 1001, 250250, 80, 2, 3, 2545, 10},
-        ClockingCase{125000, 500, 125000, 80, 2, 1, 247, 10},
-        ClockingCase{83333, 500, 83333, 80, 2, 1, 247, 15},         // fixed rate
-        ClockingCase{83334, 833, 83300, 200, 2, 2, 2461, 10},
-        ClockingCase{33333, 500, 33333, 200, 2, 1, 247, 15},        // fixed rate
-        ClockingCase{20000, 800, 20000, 200, 8, 2, 397, 10},        // 800 x 25
-        ClockingCase{10037, 401, 10025, 200, 8, 1, 2245, 10},       // 12 of 25 rounds down
-        ClockingCase{10038, 402, 10050, 200, 8, 1, 198, 10},        // 13 of 25 rounds up
-        ClockingCase{10018, 1002, 10020, 200, 20, 3, 498, 10},     // the largest multiplier
-        ClockingCase{2001, 1001, 2002, 200, 100, 3, 2545, 10},      // odd, rounds up
-        ClockingCase{999, 500, 1000, 200, 100, 1, 247, 10},         // clamped
-        ClockingCase{0, 500, 1000, 200, 100, 1, 247, 10}));         // clamped
+    ::testing::Values(ClockingCase{1000000, 1000, 1000000, 20, 2, 3, 497, 10},
+                      ClockingCase{20000000, 1000, 1000000, 20, 2, 3, 497, 10},  // clamped
+                      ClockingCase{500750, 501, 501000, 20, 2, 1, 2295, 10},     // bit 11 set
+                      ClockingCase{500749, 1001, 500500, 40, 2, 3, 2545, 10},    // second band
+                      ClockingCase{250375, 501, 250500, 40, 2, 1, 2295, 10},     // exact half rounds up
+                      ClockingCase{250374, 1001, 250250, 80, 2, 3, 2545, 10},
+                      ClockingCase{125000, 500, 125000, 80, 2, 1, 247, 10},
+                      ClockingCase{83333, 500, 83333, 80, 2, 1, 247, 15},  // fixed rate
+                      ClockingCase{83334, 833, 83300, 200, 2, 2, 2461, 10},
+                      ClockingCase{33333, 500, 33333, 200, 2, 1, 247, 15},    // fixed rate
+                      ClockingCase{20000, 800, 20000, 200, 8, 2, 397, 10},    // 800 x 25
+                      ClockingCase{10037, 401, 10025, 200, 8, 1, 2245, 10},   // 12 of 25 rounds down
+                      ClockingCase{10038, 402, 10050, 200, 8, 1, 198, 10},    // 13 of 25 rounds up
+                      ClockingCase{10018, 1002, 10020, 200, 20, 3, 498, 10},  // the largest multiplier
+                      ClockingCase{2001, 1001, 2002, 200, 100, 3, 2545, 10},  // odd, rounds up
+                      ClockingCase{999, 500, 1000, 200, 100, 1, 247, 10},     // clamped
+                      ClockingCase{0, 500, 1000, 200, 100, 1, 247, 10}));     // clamped
 
 }  // namespace
 }  // namespace zynlink_test

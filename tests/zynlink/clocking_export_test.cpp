@@ -25,14 +25,16 @@ protected:
     std::uint32_t quantaPerBit = untouched;
 };
 
-std::vector<Transfer> settleReads() { return std::vector<Transfer>(10, Transfer{2, 0x800440, 16, 0}); }
+std::vector<Transfer> settleReads() {
+    return std::vector<Transfer>(10, Transfer{2, 0x800440, 16, 0});
+}
 
 TEST_F(ClockingExportTest, WritesTheRegistersThenBracketsTheSettleReads) {
     ASSERT_EQ(zynConfigureBusClocking(0, 500750, &actualBitRate, &quantaPerBit), ZYN_OK);
 
-    std::vector<Transfer> expected{{1, 0x800405, 3, 1},   {1, 0x800488, 8, 2},   {1, 0x800410, 24, 500750},
+    std::vector<Transfer> expected{{1, 0x800405, 3, 1},       {1, 0x800488, 8, 2},  {1, 0x800410, 24, 500750},
                                    {1, 0x800428, 24, 501000}, {1, 0x800440, 8, 20}, {1, 0x800448, 11, 2295},
-                                   {1, 0x800454, 3, 1},   {1, 0x800458, 8, 23},  {1, 0x800460, 7, 10}};
+                                   {1, 0x800454, 3, 1},       {1, 0x800458, 8, 23}, {1, 0x800460, 7, 10}};
     const auto reads = settleReads();
     expected.insert(expected.end(), reads.begin(), reads.end());
     expected.push_back({1, 0x800405, 3, 0});

@@ -4,4 +4,6 @@
 
 const char* detailTextInC(uint32_t detail);
 
-const char* detailTextInC(uint32_t detail) { return zynDetailText(detail); }
+const char* detailTextInC(uint32_t detail) {
+    return zynDetailText(detail);
+}

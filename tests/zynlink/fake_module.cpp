@@ -9,8 +9,8 @@ namespace zynlink_test {
 using namespace wire_test;
 
 void PrintTo(const Transfer& transfer, std::ostream* os) {
-    *os << "{command " << transfer.command << ", address 0x" << std::hex << transfer.address << std::dec
-        << ", count " << transfer.count << ", value " << transfer.value << "}";
+    *os << "{command " << transfer.command << ", address 0x" << std::hex << transfer.address << std::dec << ", count "
+        << transfer.count << ", value " << transfer.value << "}";
 }
 
 bool FakeModule::bit(std::uint32_t address) const {

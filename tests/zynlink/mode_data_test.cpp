@@ -55,7 +55,9 @@ struct AltWriteCase {
     std::vector<std::uint16_t> dataWords;
 };
 
-void PrintTo(const AltWriteCase& c, std::ostream* os) { *os << c.bitCount << " bits"; }
+void PrintTo(const AltWriteCase& c, std::ostream* os) {
+    *os << c.bitCount << " bits";
+}
 
 class AltWriteTest : public ModeDataTest, public ::testing::WithParamInterface<AltWriteCase> {};
 
@@ -77,8 +79,7 @@ TEST_P(AltWriteTest, SendsTheValueWordsTheBitCountNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BitCounts, AltWriteTest,
-                         ::testing::Values(AltWriteCase{0, 0xFFFFFFFF, {}},
-                                           AltWriteCase{1, 0xFFFF0003, {0x0003}},
+                         ::testing::Values(AltWriteCase{0, 0xFFFFFFFF, {}}, AltWriteCase{1, 0xFFFF0003, {0x0003}},
                                            AltWriteCase{16, 0x12345678, {0x5678}},
                                            AltWriteCase{17, 0x12345678, {0x5678, 0x1234}},
                                            AltWriteCase{32, 0xCAFEF00D, {0xF00D, 0xCAFE}}));
@@ -187,9 +188,8 @@ TEST_P(AddressWindowTest, RefusesOrSendsByTheStartRegion) {
     std::uint32_t detail = 99;
     std::uint32_t value = 0;
 
-    const int32_t result = c.direction == Direction::write
-                               ? zynWriteModeDataAlt(c.address, c.bitCount, 0, &detail)
-                               : zynReadModeDataAlt(c.address, c.bitCount, &detail, &value);
+    const int32_t result = c.direction == Direction::write ? zynWriteModeDataAlt(c.address, c.bitCount, 0, &detail)
+                                                           : zynReadModeDataAlt(c.address, c.bitCount, &detail, &value);
 
     if (c.allowed) {
         EXPECT_EQ(result, ZYN_OK);
@@ -230,7 +230,9 @@ struct ReadCase {
     std::uint32_t value;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.bitCount << " bits at 0x" << std::hex << c.address; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.bitCount << " bits at 0x" << std::hex << c.address;
+}
 
 class ReadGeometryTest : public ModeDataTest, public ::testing::WithParamInterface<ReadCase> {
 protected:
@@ -257,8 +259,8 @@ TEST_P(ReadGeometryTest, AsksForTheTouchedWordsAndRealignsTheField) {
         EXPECT_EQ(detail, c.address & 0xFFFF) << "the echoed address's low half";
         const auto request = onlyWrite();
         ASSERT_EQ(request.size(), 32u);
-        EXPECT_THAT(decodeWords(request), ElementsAre(2, 0, c.address & 0xFFFF, c.address >> 16, c.countField, 0,
-                                                      snapshot ? 1 : 0, 0));
+        EXPECT_THAT(decodeWords(request),
+                    ElementsAre(2, 0, c.address & 0xFFFF, c.address >> 16, c.countField, 0, snapshot ? 1 : 0, 0));
         const auto reads = d2xx_double::callsOf(Function::read);
         ASSERT_EQ(reads.size(), 1u);
         EXPECT_THAT(reads[0].arguments, ElementsAre(c.replyBytes));
@@ -318,7 +320,9 @@ struct DetailCase {
     FT_STATUS lastUsbStatus;
 };
 
-void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.cause; }
+void PrintTo(const DetailCase& c, std::ostream* os) {
+    *os << c.cause;
+}
 
 class ReadDetailTest : public ModeDataTest, public ::testing::WithParamInterface<DetailCase> {};
 
@@ -343,16 +347,16 @@ std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t 
     return bytes;
 }
 
-void queue(const std::vector<std::uint8_t>& bytes) { d2xx_double::queueReply(bytes); }
+void queue(const std::vector<std::uint8_t>& bytes) {
+    d2xx_double::queueReply(bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, ReadDetailTest,
     ::testing::Values(
-        DetailCase{"write call fails", [] { d2xx_double::failCall(Function::write, FT_IO_ERROR); }, 2,
-                   FT_IO_ERROR},
+        DetailCase{"write call fails", [] { d2xx_double::failCall(Function::write, FT_IO_ERROR); }, 2, FT_IO_ERROR},
         DetailCase{"request written in part", [] { d2xx_double::shortenNextWrite(1); }, 3, FT_OK},
-        DetailCase{"read call fails", [] { d2xx_double::failCall(Function::read, FT_OTHER_ERROR); }, 4,
-                   FT_OTHER_ERROR},
+        DetailCase{"read call fails", [] { d2xx_double::failCall(Function::read, FT_OTHER_ERROR); }, 4, FT_OTHER_ERROR},
         DetailCase{"no reply", [] {}, 5, FT_OK},
         DetailCase{"reply one byte short",
                    [] {

@@ -12,9 +12,9 @@ namespace zynlink_test {
 using namespace wire_test;
 namespace {
 
+using ::testing::Each;
 using zynlink::Detail;
 using zynlink::makeReadLayout;
-using ::testing::Each;
 
 struct Decoded {
     zynlink::TransferFailure failure;
@@ -52,8 +52,7 @@ TEST(ReadReply, ALayoutThatDoesNotFitIsRefused) {
 
     std::vector<std::uint8_t> buffer(zynlink::wire::kTransferBufferSize, 0);
     std::vector<std::uint16_t> shortReply(layout.replyWords() - 1, 0);
-    EXPECT_EQ(zynlink::decodeReadReply(layout, buffer, layout.replyBytes(), state, shortReply),
-              Detail::fieldTooLarge);
+    EXPECT_EQ(zynlink::decodeReadReply(layout, buffer, layout.replyBytes(), state, shortReply), Detail::fieldTooLarge);
 
     layout.span = 0;
     EXPECT_EQ(zynlink::decodeReadReply(layout, buffer, layout.replyBytes(), state, reply), Detail::fieldTooLarge);

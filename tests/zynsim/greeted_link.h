@@ -60,7 +60,9 @@ inline std::string greet(const zynsim::UniqueFd& fd, std::optional<std::string> 
 }
 
 // The welcome line, its line end taken off.
-inline bool welcomed(const std::string& answer) { return answer + '\n' == sim_link::welcomeLine(); }
+inline bool welcomed(const std::string& answer) {
+    return answer + '\n' == sim_link::welcomeLine();
+}
 
 // A link over the module socket that the module has welcomed; invalid when
 // it did not.

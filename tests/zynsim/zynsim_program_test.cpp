@@ -92,8 +92,8 @@ protected:
     std::string controlPath = directory.file("control.sock");
 
     std::unique_ptr<ZynsimProcess> start() {
-        auto process = std::make_unique<ZynsimProcess>(
-            std::vector<std::string>{"--socket", modulePath, "--control", controlPath});
+        auto process =
+            std::make_unique<ZynsimProcess>(std::vector<std::string>{"--socket", modulePath, "--control", controlPath});
         EXPECT_TRUE(process->waitUntilListening());
         return process;
     }
@@ -135,11 +135,15 @@ TEST_F(ZynsimProgramTest, ServesWritesAndReadsAndReportsThemOnTheControlSocket) 
     for (json& request : requests) {
         request.erase("time");
     }
-    EXPECT_EQ(requests[0], (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24},
-                                 {"value", 0xABCDEF}, {"number", 1}}));
-    EXPECT_EQ(requests[1],
-              (json{{"command", "read"}, {"address", 0x800410}, {"bitCount", 32}, {"value", 1}, {"number", 2},
-                    {"returned", 0x00ABCDEF}}));  // what the read returned, the lower word lowest
+    EXPECT_EQ(
+        requests[0],
+        (json{{"command", "write"}, {"address", 0x800410}, {"bitCount", 24}, {"value", 0xABCDEF}, {"number", 1}}));
+    EXPECT_EQ(requests[1], (json{{"command", "read"},
+                                 {"address", 0x800410},
+                                 {"bitCount", 32},
+                                 {"value", 1},
+                                 {"number", 2},
+                                 {"returned", 0x00ABCDEF}}));  // what the read returned, the lower word lowest
     // Only the later ones, for a reader that has seen the first.
     const json later = control({{"cmd", "requests"}, {"after", 1}})["requests"];
     ASSERT_EQ(later.size(), 1U);
@@ -167,11 +171,10 @@ TEST_F(ZynsimProgramTest, ShowsWritesAtOnceAndByRegisterName) {
     EXPECT_EQ(requests["requests"][0]["register"], "TSPhrase3");
     EXPECT_EQ(requests["requests"][0]["instance"], 2);
     const json registers = control({{"cmd", "registers"}, {"instance", 2}, {"prefix", "TSPhrase3"}});
-    EXPECT_EQ(registers["registers"], (json::array({json{{"name", "TSPhrase3"},
-                                                          {"instance", 2},
-                                                          {"address", kTsPhrase3Instance2},
-                                                          {"width", 5},
-                                                          {"value", 3}}})));
+    EXPECT_EQ(
+        registers["registers"],
+        (json::array({json{
+            {"name", "TSPhrase3"}, {"instance", 2}, {"address", kTsPhrase3Instance2}, {"width", 5}, {"value", 3}}})));
     EXPECT_EQ(control({{"cmd", "registers"}})["registers"].size(), 98U);
     EXPECT_EQ(control({{"cmd", "registers"}, {"instance", 64}})["ok"], false);
 }
@@ -431,7 +434,8 @@ TEST_F(ZynsimProgramTest, AFullHistoryIsAnsweredInPagesAndLeavesNoMemoryBehind) 
         std::size_t end = 0;
         while ((end = received.find('\n')) == std::string::npos) {
             pollfd watched{asking.get(), POLLIN, 0};
-            const ssize_t got = ::poll(&watched, 1, kReplyPatienceMs) > 0 ? ::recv(asking.get(), chunk.data(), chunk.size(), 0) : 0;
+            const ssize_t got =
+                ::poll(&watched, 1, kReplyPatienceMs) > 0 ? ::recv(asking.get(), chunk.data(), chunk.size(), 0) : 0;
             if (got <= 0) {
                 return json();
             }
@@ -558,8 +562,7 @@ TEST_F(ZynsimProgramTest, APeerThatReadsNoAnswersIsDisconnected) {
                                   {"module client", false, std::string(read.begin(), read.end()), 200000}};
     auto process = start();
     for (const Peer& peer : peers) {
-        const UniqueFd greedy =
-            peer.control ? zynsim::connectUnix(controlPath) : zynsim_test::greetedLink(modulePath);
+        const UniqueFd greedy = peer.control ? zynsim::connectUnix(controlPath) : zynsim_test::greetedLink(modulePath);
         for (int k = 0; k < peer.requests; ++k) {
             if (::send(greedy.get(), peer.request.data(), peer.request.size(), MSG_NOSIGNAL) < 0) {
                 break;  // disconnected
@@ -623,7 +626,6 @@ TEST_F(ZynsimProgramTest, NoDescriptorLeftForAConnectionPausesAccepting) {
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_NE(process->allErrors().find("cannot accept a connection: Too many open files"), std::string::npos);
 }
-
 
 // For D2XX stand-ins without Unix-domain sockets (FTD2XX.dll under Wine), and
 // any driver over TCP. Any local user can reach the port: only a driver that
@@ -712,8 +714,8 @@ TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
         EXPECT_EQ(zynsim_test::receiveLine(other.fd).rfind("ZYNSIM-REFUSED secret ", 0), 0U);
     }
     const std::string challenge(sim_link::kChallengeDigits, 'a');
-    for (const std::string& hello : {"ZYNSIM-HELLO 1 " + secret + "\n",
-                                     "ZYNSIM-HELLO " + std::string(3000, '0') + "2 " + challenge + "\n"}) {
+    for (const std::string& hello :
+         {"ZYNSIM-HELLO 1 " + secret + "\n", "ZYNSIM-HELLO " + std::string(3000, '0') + "2 " + challenge + "\n"}) {
         const UniqueFd fd = zynsim_test::loopbackConnection(port);
         ASSERT_TRUE(zynsim_test::sendLine(fd, hello));
         const std::string answer = zynsim_test::receiveLine(fd);
@@ -736,7 +738,8 @@ TEST_F(LoopbackListenerTest, LetsInOnlyADriverThatProvesItHoldsTheSecret) {
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(secretFile));
     const std::string errors = process->allErrors();
-    EXPECT_NE(errors.find(": it gave a proof that does not match the secret; nothing was read or changed"), std::string::npos)
+    EXPECT_NE(errors.find(": it gave a proof that does not match the secret; nothing was read or changed"),
+              std::string::npos)
         << errors;
 }
 
@@ -853,8 +856,8 @@ TEST_F(ControlPortTest, EachPortRefusesTheOtherPortsClientsAndWrongSecrets) {
 }
 
 TEST_F(ZynsimProgramTest, ListensOnTheLoopbackAddressOnly) {
-    for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1", "127.0.0.1:",
-                                "127.0.0.1:65536", "127.0.0.1:70000", "127.0.0.1:50x"}) {
+    for (const char* address : {"0.0.0.0:5000", "192.168.1.1:5000", "localhost:5000", "127.0.0.1",
+                                "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:70000", "127.0.0.1:50x"}) {
         ZynsimProcess process({"--socket", modulePath, "--listen", address});
         EXPECT_EQ(process.exitCode(), 2) << address;
         EXPECT_NE(process.allErrors().find("--listen"), std::string::npos) << process.allErrors();
@@ -933,8 +936,9 @@ TEST_F(ZynsimProgramTest, ShowsTheRequestsOneALineAndWatchesNewOnes) {
     EXPECT_EQ(none.allOutput(), "no requests\n");
 
     constexpr std::uint32_t kSerialNumber = 0x1092;
-    ZynsimProcess poke({"--control", controlPath, "--pretty", "--send",
-                        R"({"cmd":"write","address":"0x30","width":16,"value":)" + std::to_string(kSerialNumber) + "}"});
+    ZynsimProcess poke(
+        {"--control", controlPath, "--pretty", "--send",
+         R"({"cmd":"write","address":"0x30","width":16,"value":)" + std::to_string(kSerialNumber) + "}"});
     EXPECT_EQ(poke.exitCode(), 0);
     EXPECT_EQ(poke.allOutput(), "{\n  \"ok\": true\n}\n");  // --send --pretty: indented JSON
     const UniqueFd link = zynsim_test::greetedLink(modulePath);

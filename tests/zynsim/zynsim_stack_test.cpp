@@ -191,8 +191,7 @@ TEST(ZynsimFlood, SilentConnectionsOverTcpLockNobodyOut) {
     test_support::TempDirectory directory{"zynsim-flood"};
     const std::string modulePath = directory.file("module.sock");
     const std::string controlPath = directory.file("control.sock");
-    zynsim_test::ZynsimProcess process(
-        {"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
+    zynsim_test::ZynsimProcess process({"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
     const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
     std::string line;
     ASSERT_TRUE(process.waitForLine(ready, &line));

@@ -117,8 +117,7 @@ int runControl(std::string_view machine, std::span<const FieldWrite> writes, con
         return noModule(err);
     }
     if (const auto failure = writeAll(writes)) {
-        err << "zynctl: " << *failure << "; the " << machine << " trigger state machine " << words.ifFailed
-            << '\n';
+        err << "zynctl: " << *failure << "; the " << machine << " trigger state machine " << words.ifFailed << '\n';
         return kFailed;
     }
     out << machine << " trigger state machine " << words.done << '\n';
@@ -174,8 +173,7 @@ int setUpClocking(std::uint32_t bitRate, std::ostream& out, std::ostream& err) {
         err << "zynctl: the module did not take the bus clocking (a transfer failed)\n";
         return kFailed;
     }
-    out << "requested " << bitRate << " bit/s: actual " << actual << " bit/s, " << quanta
-        << " quanta per bit\n";
+    out << "requested " << bitRate << " bit/s: actual " << actual << " bit/s, " << quanta << " quanta per bit\n";
     return kSucceeded;
 }
 

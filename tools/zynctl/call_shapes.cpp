@@ -46,8 +46,7 @@ const Origin* originNamed(std::string_view origin) {
 }
 
 bool onlyConnected(const LoggedCall& call) {
-    return !call.entered && !call.beganWithClose && call.connectStatus && call.writes.empty() &&
-           call.reads.empty();
+    return !call.entered && !call.beganWithClose && call.connectStatus && call.writes.empty() && call.reads.empty();
 }
 
 }  // namespace
@@ -117,8 +116,7 @@ ProgramEnd programEnd(const LoggedCall& call) {
     }
     if (kind == "Normal" || kind == "Logical") {
         // The bus setup stops the machine first; only a whole program starts it.
-        return writesEndWith(call, std::span(kCanRestartWrites).last(1)) ? ProgramEnd::reached
-                                                                          : ProgramEnd::notReached;
+        return writesEndWith(call, std::span(kCanRestartWrites).last(1)) ? ProgramEnd::reached : ProgramEnd::notReached;
     }
     if (kind == "CAN") {
         return ProgramEnd::notReached;
@@ -158,15 +156,14 @@ bool errorBelongsTo(const LoggedCall& call, std::string_view origin) {
         if (kind == "CAN") {
             return call.entered && !linOrigin;
         }
-        return call.entered && (kind.empty() || origin == (kind == "LIN" ? "nLINTriggerCondition"
-                                                                        : "n" + kind + "TriggerCondition"));
+        return call.entered &&
+               (kind.empty() || origin == (kind == "LIN" ? "nLINTriggerCondition" : "n" + kind + "TriggerCondition"));
     }
     if (call.entered) {
         return false;
     }
     if (origin == "startFSM") {
-        return call.beganWithClose ||
-               (!call.writes.empty() && writesAre(call, kLinRestartWrites, call.writes.size()));
+        return call.beganWithClose || (!call.writes.empty() && writesAre(call, kLinRestartWrites, call.writes.size()));
     }
     if (origin == "ConnectToHW") {
         return onlyConnected(call) && !call.disconnectStatus;

@@ -36,13 +36,17 @@ void undecided(CallSummary& summary, std::vector<std::string> results, std::stri
     summary.unknown = std::move(unknown);
 }
 
-bool opened(const LoggedCall& call) { return call.connectStatus == 0u; }
+bool opened(const LoggedCall& call) {
+    return call.connectStatus == 0u;
+}
 
 std::string statusText(const std::optional<std::uint32_t>& status) {
     return status ? std::to_string(*status) : std::string("none");
 }
 
-std::string lineText(std::size_t line) { return "line " + std::to_string(line); }
+std::string lineText(std::size_t line) {
+    return "line " + std::to_string(line);
+}
 
 bool endsTheCutLog(const ParsedLog& log, const LoggedCall& call) {
     return log.endsMidLine && &call == &log.calls.back();
@@ -80,8 +84,7 @@ std::string triggerMethod(const LoggedCall& call, const std::string& program) {
     // The LIN program goes on past a failed connect and logs its writes; a
     // trigger call with none is a CAN one.
     const bool can = program == "CAN" || (program.empty() && call.connectStatus && call.writes.empty());
-    return can ? "nNormalTriggerCondition, nLogicalTriggerCondition or nAdvancedTriggerCondition"
-               : "a trigger method";
+    return can ? "nNormalTriggerCondition, nLogicalTriggerCondition or nAdvancedTriggerCondition" : "a trigger method";
 }
 
 // Where a trigger call that kept its link open stopped.
@@ -188,17 +191,17 @@ CallSummary readOut(const LoggedCall& call) {
     }
     summary.result = value;
     summary.results = {value};
-    const bool zeroRead = std::any_of(call.reads.begin(), call.reads.end(),
-                                      [](const LoggedRead& read) { return read.value == 0; });
+    const bool zeroRead =
+        std::any_of(call.reads.begin(), call.reads.end(), [](const LoggedRead& read) { return read.value == 0; });
     if (zeroRead) {
         summary.verdict = Verdict::undecided;
         summary.results = {value, kFailedRead};
         summary.result = value + ", or a failed read";
-        summary.unknown = value == "0" ? std::string(kFailedReadLogged) + ", and a read-out whose read failed returns " +
-                                             kFailedRead
-                                       : "its upper half read 0, as a timer's does for its first 2^32 counts, and " +
-                                             std::string(kFailedReadLogged) +
-                                             ": had that read failed, the method returned " + kFailedRead;
+        summary.unknown =
+            value == "0"
+                ? std::string(kFailedReadLogged) + ", and a read-out whose read failed returns " + kFailedRead
+                : "its upper half read 0, as a timer's does for its first 2^32 counts, and " +
+                      std::string(kFailedReadLogged) + ": had that read failed, the method returned " + kFailedRead;
     }
     return summary;
 }
@@ -257,10 +260,10 @@ CallSummary deviceCommand(const ParsedLog& log, const LoggedCall& call) {
         return readOut(call);
     }
     if (!opened(call)) {
-        CallSummary summary = returned(
-            call.mayHaveBegunWithClose ? "nStartFSM or nStopFSM, or a command whose link did not open"
-                                       : "nConnectToHW, or a command whose link did not open",
-            false, "the link did not open (connect status " + statusText(call.connectStatus) + ")");
+        CallSummary summary =
+            returned(call.mayHaveBegunWithClose ? "nStartFSM or nStopFSM, or a command whose link did not open"
+                                                : "nConnectToHW, or a command whose link did not open",
+                     false, "the link did not open (connect status " + statusText(call.connectStatus) + ")");
         summary.result = "false or -1";
         summary.results = {kFalse, kFailedRead};
         return summary;
@@ -276,8 +279,8 @@ CallSummary deviceCommand(const ParsedLog& log, const LoggedCall& call) {
             "logs the same two lines (and returns 0 or -1)";
         return summary;
     }
-    CallSummary summary =
-        returned("nConnectToHW", true, "opened the link and left it open for the calls that follow, as this method does");
+    CallSummary summary = returned("nConnectToHW", true,
+                                   "opened the link and left it open for the calls that follow, as this method does");
     summary.leavesLinkOpen = true;
     return summary;
 }

@@ -22,14 +22,14 @@ enum class Verdict {
 };
 
 struct CallSummary {
-    std::string method;  // "nStartLINFSM", or the methods the lines may be ("nStartFSM or nStopFSM")
-    std::string result;  // "true", "false", a value read, "false or -1", "0, or a failed read",
-                         // "cannot tell from the log"
+    std::string method;                // "nStartLINFSM", or the methods the lines may be ("nStartFSM or nStopFSM")
+    std::string result;                // "true", "false", a value read, "false or -1", "0, or a failed read",
+                                       // "cannot tell from the log"
     std::vector<std::string> results;  // each result the log leaves possible: "true", "false", "-1", a value
     Verdict verdict = Verdict::succeeded;
-    std::string program;  // "Normal", "Logical", "Advanced", "LIN", "CAN"; empty: none
-    std::string did;      // in words: what the call did to the module, and where a failed one stopped
-    std::string unknown;  // what its lines cannot show; empty when they show all
+    std::string program;          // "Normal", "Logical", "Advanced", "LIN", "CAN"; empty: none
+    std::string did;              // in words: what the call did to the module, and where a failed one stopped
+    std::string unknown;          // what its lines cannot show; empty when they show all
     bool leavesLinkOpen = false;  // the method keeps the link open by design (nConnectToHW)
 };
 

@@ -27,16 +27,14 @@ std::string busProtocolReason() {
     const std::string selections = std::to_string(kFirstBusProtocol) + " to " + std::to_string(kLastBusProtocol);
     const std::string outside = std::to_string(kFirstBusProtocol) + ".." + std::to_string(kLastBusProtocol);
     return "the bus setup writes " + orList(codes) + " for busProtocol " + selections + " (" +
-           std::to_string(allOnes(reg::BusProtocolControl)) + " is the -1 of a busProtocol outside " + outside +
-           ")";
+           std::to_string(allOnes(reg::BusProtocolControl)) + " is the -1 of a busProtocol outside " + outside + ")";
 }
 
 Json busProtocol(FieldReader& fields) {
     const auto code = fields(reg::BusProtocolControl, 0);
-    const auto selection = std::find_if(kBusProtocolCodes.begin(), kBusProtocolCodes.end(),
-                                        [&](const condition::BusProtocolCode& row) {
-                                            return code && row.code == *code;
-                                        });
+    const auto selection =
+        std::find_if(kBusProtocolCodes.begin(), kBusProtocolCodes.end(),
+                     [&](const condition::BusProtocolCode& row) { return code && row.code == *code; });
     if (selection != kBusProtocolCodes.end()) {
         return selection->busProtocol;
     }
@@ -60,7 +58,9 @@ Json clocking(const FieldReader& fields) {
                 {"prescaler", *prescaler}};
 }
 
-Json known(std::optional<std::uint64_t> value) { return value ? Json(*value) : Json(); }
+Json known(std::optional<std::uint64_t> value) {
+    return value ? Json(*value) : Json();
+}
 
 }  // namespace
 

@@ -180,10 +180,8 @@ private:
         }
         for (const FrameTypeRow& row : frameTypes()) {
             if (row.mask == *mask) {
-                conditions_.push_back(Json{{"type", "frameType"},
-                                           {"frameType", row.name},
-                                           {"code", row.code},
-                                           {"comparator", p_}});
+                conditions_.push_back(
+                    Json{{"type", "frameType"}, {"frameType", row.name}, {"code", row.code}, {"comparator", p_}});
                 return row.standard;
             }
         }
@@ -348,10 +346,9 @@ private:
             const std::string first = std::to_string(kFirstTimerCounterPhrase);
             fields_.unmapped(row.evaluator, p_, *evaluator,
                              "the Advanced program writes an operand code ORed with comparator " +
-                                 (p_ < kFirstTimerCounterPhrase
-                                      ? "p - " + first + ", in phrases " + first + " to " +
-                                            std::to_string(kPhraseCount - 1) + " only"
-                                      : std::to_string(p_ - kFirstTimerCounterPhrase)));
+                                 (p_ < kFirstTimerCounterPhrase ? "p - " + first + ", in phrases " + first + " to " +
+                                                                      std::to_string(kPhraseCount - 1) + " only"
+                                                                : std::to_string(p_ - kFirstTimerCounterPhrase)));
             return;
         }
         fields_.use(row.lower, comparator);
@@ -388,6 +385,8 @@ private:
 
 }  // namespace
 
-Json decodeCanConditions(FieldReader& fields, std::uint32_t p) { return PhraseConditions(fields, p).read(); }
+Json decodeCanConditions(FieldReader& fields, std::uint32_t p) {
+    return PhraseConditions(fields, p).read();
+}
 
 }  // namespace zynctl

@@ -53,9 +53,9 @@ void fireAndStop(FieldReader& fields, std::uint32_t p, Json& list) {
     } else if (*triggerOut == kFireTriggerOutput) {
         list.push_back(Json{{"action", "fire"}});
     } else if (*triggerOut != kTriggerOutputIdle) {
-        fields.unmapped(reg::TPCanActionTriggerOut, p, *triggerOut,
-                        "the programs write " + std::to_string(kTriggerOutputIdle) + " or " +
-                            std::to_string(kFireTriggerOutput));
+        fields.unmapped(
+            reg::TPCanActionTriggerOut, p, *triggerOut,
+            "the programs write " + std::to_string(kTriggerOutputIdle) + " or " + std::to_string(kFireTriggerOutput));
     } else if (*stop != 0) {
         fields.unmapped(reg::TPCanActionStopFsm, p, *stop,
                         "the programs stop the machine only together with firing the trigger output");

@@ -12,8 +12,7 @@ std::optional<std::uint64_t> FieldReader::operator()(const module_map::Field& re
     return value;
 }
 
-void FieldReader::unmapped(const module_map::Field& reg, std::uint32_t instance, std::uint64_t value,
-                           std::string why) {
+void FieldReader::unmapped(const module_map::Field& reg, std::uint32_t instance, std::uint64_t value, std::string why) {
     unmapped_.push_back(
         Json{{"register", reg.name}, {"instance", instance}, {"value", value}, {"reason", std::move(why)}});
 }
@@ -31,8 +30,8 @@ int withRangeForm(int op, bool boundsDiffer) {
     return op;
 }
 
-std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,
-                                  std::uint32_t comparator, int op) {
+std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers, std::uint32_t comparator,
+                                  int op) {
     for (const module_map::Field& reg : {registers.mask, registers.lower, registers.upper}) {
         fields.use(reg, comparator);
     }

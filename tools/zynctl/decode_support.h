@@ -90,8 +90,8 @@ struct DataComparator {
 // The data condition an enabled data evaluator with operator op names: its
 // bounds and mask as bytes, the comparator marked as used. Nullopt when a
 // part is unknown.
-std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers,
-                                  std::uint32_t comparator, int op);
+std::optional<Json> dataCondition(FieldReader& fields, const DataComparator& registers, std::uint32_t comparator,
+                                  int op);
 
 // The eight bytes of a 64-bit data register, byte 0 first.
 Json dataBytes(std::uint64_t value);
@@ -100,7 +100,9 @@ std::string hex(std::uint64_t value);
 
 // The -1 a program writes for a value it has no code for, as a register of
 // that width holds it: all bits set.
-constexpr std::uint64_t allOnes(const module_map::Field& reg) { return lowBits(~std::uint64_t{0}, reg.width); }
+constexpr std::uint64_t allOnes(const module_map::Field& reg) {
+    return lowBits(~std::uint64_t{0}, reg.width);
+}
 
 // "4, 8 or 12": the values in their order, the last joined by "or".
 std::string orList(std::span<const std::uint64_t> values);

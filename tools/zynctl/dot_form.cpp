@@ -16,7 +16,8 @@ constexpr std::size_t kLabelLineLength = 48;  // the longest line of a box, in c
 
 const char* const kLegend =
     "circle: a state; the arrow from the dot: the state the machine starts in\\l"
-    "box: a phrase the state watches: its condition, then its actions;\\l    the arrow from the box leads on to the next state\\l"
+    "box: a phrase the state watches: its condition, then its actions;\\l    the arrow from the box leads on to the "
+    "next state\\l"
     "double circle: the machine stopped (fire the trigger output and stop)\\l";
 
 // A DOT string: quotes and backslashes escaped, line ends as \n.

@@ -26,13 +26,16 @@ struct LogOnFile {
 // The parsed log, or why it is no log.
 LogOnFile asLog(ParsedLog log, const std::string& name) {
     if (log.recognisedLines == 0) {
-        return {{}, name + " is not a Vantrel log: none of its " + std::to_string(log.lines) +
-                        " lines is a line the library writes"};
+        return {{},
+                name + " is not a Vantrel log: none of its " + std::to_string(log.lines) +
+                    " lines is a line the library writes"};
     }
     return {std::move(log), {}};
 }
 
-LogOnFile parseLogText(std::string_view text, const std::string& name) { return asLog(parseLog(text), name); }
+LogOnFile parseLogText(std::string_view text, const std::string& name) {
+    return asLog(parseLog(text), name);
+}
 
 LogOnFile parseLogFile(const std::string& path) {
     ReadLog file = readLog(path);
@@ -52,8 +55,7 @@ LogCallExplanation explainParsed(const ParsedLog& log, const std::string& name, 
 
 }  // namespace
 
-LogCallExplanation explainLogText(std::string_view logText, const std::string& name,
-                                  std::optional<std::size_t> call) {
+LogCallExplanation explainLogText(std::string_view logText, const std::string& name, std::optional<std::size_t> call) {
     const LogOnFile parsed = parseLogText(logText, name);
     if (!parsed.failure.empty()) {
         return {std::nullopt, parsed.failure};
@@ -90,9 +92,8 @@ int explain(const ExplainOptions& options, std::ostream& out, std::ostream& err)
         explanation = explainModule(reading);
     } else {
         const LogOnFile file = parseLogFile(options.logFile);
-        LogCallExplanation explained =
-            file.failure.empty() ? explainParsed(file.log, options.logFile, options.call)
-                                 : LogCallExplanation{std::nullopt, file.failure};
+        LogCallExplanation explained = file.failure.empty() ? explainParsed(file.log, options.logFile, options.call)
+                                                            : LogCallExplanation{std::nullopt, file.failure};
         if (!explained.document) {
             err << "zynctl: " << escapeControls(explained.error) << '\n';
             return kFailed;
@@ -147,10 +148,9 @@ int listCalls(const std::string& logFile, std::ostream& out, std::ostream& err) 
     for (std::size_t k = 0; k < summaries.size(); ++k) {
         const LoggedCall& call = file.log.calls[k];
         const CallSummary& summary = summaries[k];
-        out << std::right << std::setw(kNumberWidth) << call.number << ' ' << std::setw(kNumberWidth)
-            << call.firstLine << ' ' << std::left << std::setw(method) << summary.method << ' '
-            << std::setw(result) << summary.result << ' '
-            << (summary.program.empty() ? "none" : summary.program) << '\n';
+        out << std::right << std::setw(kNumberWidth) << call.number << ' ' << std::setw(kNumberWidth) << call.firstLine
+            << ' ' << std::left << std::setw(method) << summary.method << ' ' << std::setw(result) << summary.result
+            << ' ' << (summary.program.empty() ? "none" : summary.program) << '\n';
     }
     const LogVerdict verdict = judgeLog(file.log, summaries);
     out << "verdict: " << countsLine(verdict) << "; " << verdict.link << '\n';

@@ -32,8 +32,7 @@ struct LogCallExplanation {
     std::optional<Json> document;
     std::string error;
 };
-LogCallExplanation explainLogText(std::string_view logText, const std::string& name,
-                                  std::optional<std::size_t> call);
+LogCallExplanation explainLogText(std::string_view logText, const std::string& name, std::optional<std::size_t> call);
 
 // The same call in words, safe to show on a terminal or a page; empty when it
 // cannot be explained (error says why).

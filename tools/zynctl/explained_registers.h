@@ -127,9 +127,8 @@ inline constexpr std::array kLinTimingFields{
 };
 
 inline constexpr std::array kUnnamedFields{
-    module_map::field::ClockingRequestedRate, module_map::field::ClockingActualRate,
-    module_map::field::ClockingQuanta,        module_map::field::ClockingPrescaler,
-    module_map::field::LinFsmControl,
+    module_map::field::ClockingRequestedRate, module_map::field::ClockingActualRate, module_map::field::ClockingQuanta,
+    module_map::field::ClockingPrescaler,     module_map::field::LinFsmControl,
 };
 
 }  // namespace zynctl

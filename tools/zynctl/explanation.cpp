@@ -67,9 +67,9 @@ Json explainModule(const ModuleReading& reading) {
     explanation["notes"] = Json::array();
     if (reading.failedReads != 0) {
         const bool one = reading.failedReads == 1;
-        explanation["notes"].push_back(std::to_string(reading.failedReads) +
-                                       (one ? " read failed; that register shows as unknown"
-                                            : " reads failed; those registers show as unknown"));
+        explanation["notes"].push_back(
+            std::to_string(reading.failedReads) +
+            (one ? " read failed; that register shows as unknown" : " reads failed; those registers show as unknown"));
     }
     explanation["can"] = canProgrammed(reading.image) ? decodeCan(reading.image) : Json();
     explanation["lin"] = linProgrammed(reading.image) ? decodeLin(reading.image) : Json();
@@ -96,8 +96,7 @@ Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::str
                                  {"unknown", summary.unknown.empty() ? Json() : Json(summary.unknown)},
                                  {"program", kind.empty() ? Json() : Json(kind)},
                                  {"connectStatus", call.connectStatus ? Json(*call.connectStatus) : Json()},
-                                 {"disconnectStatus",
-                                  call.disconnectStatus ? Json(*call.disconnectStatus) : Json()},
+                                 {"disconnectStatus", call.disconnectStatus ? Json(*call.disconnectStatus) : Json()},
                                  {"writes", call.writes.size()},
                                  {"reads", call.reads.size()}};
     Json notes = Json::array();

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <vector>
 
-
 namespace zynctl {
 namespace {
 

@@ -39,8 +39,12 @@ figure.picture svg { max-width: 100%; height: auto; }
 p.no-picture { font-style: italic; }
 )";
 
-std::string callAnchor(std::size_t call) { return "call-" + std::to_string(call); }
-std::string programAnchor(std::size_t call) { return "program-" + std::to_string(call); }
+std::string callAnchor(std::size_t call) {
+    return "call-" + std::to_string(call);
+}
+std::string programAnchor(std::size_t call) {
+    return "program-" + std::to_string(call);
+}
 
 std::string callLink(std::size_t call) {
     return "<a href=\"#" + callAnchor(call) + "\">Call " + std::to_string(call) + "</a>";
@@ -88,8 +92,8 @@ std::string programsText(const LogReport& report, std::string& html) {
             text += "; " + std::to_string(group.undecided) + " undecided";
         }
         text += ")";
-        html += (html.empty() ? "" : ", ") + std::string("<a href=\"#") + programAnchor(group.calls.front()) +
-                "\">" + htmlText(text) + "</a>";
+        html += (html.empty() ? "" : ", ") + std::string("<a href=\"#") + programAnchor(group.calls.front()) + "\">" +
+                htmlText(text) + "</a>";
     }
     const std::size_t count = report.programs.size();
     return count == 0 ? "none" : std::to_string(count) + (count == 1 ? " program: " : " distinct programs: ") + html;
@@ -183,9 +187,10 @@ void verdict(std::string& out, const LogReport& report) {
 }
 
 void callTable(std::string& out, const LogReport& report) {
-    out += "<h2>Calls, in the order of the log</h2>\n<table class=\"calls\">\n<thead><tr><th>Call</th><th>Line</th>"
-           "<th>Method</th><th>Result</th><th>Driver statuses</th><th>Module accesses</th><th>Trigger program</th>"
-           "</tr></thead>\n<tbody>\n";
+    out +=
+        "<h2>Calls, in the order of the log</h2>\n<table class=\"calls\">\n<thead><tr><th>Call</th><th>Line</th>"
+        "<th>Method</th><th>Result</th><th>Driver statuses</th><th>Module accesses</th><th>Trigger program</th>"
+        "</tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < report.calls.size(); ++k) {
         const ReportedCall& call = report.calls[k];
         const std::string anchor = callAnchor(call.number);
@@ -221,8 +226,8 @@ void picture(std::string& out, const ProgramGroup& group, const ReportedCall& ca
                    ". The text above says all the picture would show.</p>\n";
         }
     } else if (group.drawnBy != 0) {
-        out += "<p class=\"same-picture\">The same program as <a href=\"#" + programAnchor(group.drawnBy) +
-               "\">call " + std::to_string(group.drawnBy) + "</a>, which succeeded: its picture is shown there.</p>\n";
+        out += "<p class=\"same-picture\">The same program as <a href=\"#" + programAnchor(group.drawnBy) + "\">call " +
+               std::to_string(group.drawnBy) + "</a>, which succeeded: its picture is shown there.</p>\n";
     }
 }
 

@@ -93,8 +93,8 @@ private:
         const auto stop = fields_(reg::TPLinActionStopFsm, kLin);
         // The CAN bus setup clears the LIN evaluators and the LIN stop action
         // of every phrase, and leaves the rest of the LIN program.
-        clearedByCanBusSetup_ = triggerOut && stop && *triggerOut == kFireTriggerOutput && *stop == 0 &&
-                                phrase["conditions"].empty();
+        clearedByCanBusSetup_ =
+            triggerOut && stop && *triggerOut == kFireTriggerOutput && *stop == 0 && phrase["conditions"].empty();
         if (triggerOut && stop) {
             if (*triggerOut == kFireTriggerOutput && *stop == kStopMachine) {
                 actions.push_back(Json{{"action", "fire and stop"}});
@@ -229,7 +229,9 @@ private:
 
 }  // namespace
 
-Json decodeLin(const RegisterImage& image) { return LinDecoder(image).decode(); }
+Json decodeLin(const RegisterImage& image) {
+    return LinDecoder(image).decode();
+}
 
 void addFindings(Json& side, const RegisterImage& image, FieldReader& fields, bool linSide) {
     Json leftovers = Json::array();

@@ -85,8 +85,7 @@ std::optional<Transfer> transferLine(std::string_view line, std::string_view add
 bool wideSummaryLine(std::string_view line) {
     const std::size_t at = line.find(kSummaryAddress);
     return at != std::string_view::npos && at > 0 && line.find(" NB: ", at) != std::string_view::npos &&
-           line.find("LSB: ", at) != std::string_view::npos &&
-           line.find("MSB: ", at) != std::string_view::npos;
+           line.find("LSB: ", at) != std::string_view::npos && line.find("MSB: ", at) != std::string_view::npos;
 }
 
 std::optional<LoggedError> errorLine(std::string_view line, std::size_t leftOut, std::size_t lineNumber) {
@@ -358,8 +357,8 @@ CallChoice chooseCall(const ParsedLog& log, std::optional<std::size_t> number) {
     }
     if (number) {
         if (*number < 1 || *number > log.calls.size()) {
-            return {nullptr, "the log records calls 1 to " + std::to_string(log.calls.size()) +
-                                 "; there is no call " + std::to_string(*number)};
+            return {nullptr, "the log records calls 1 to " + std::to_string(log.calls.size()) + "; there is no call " +
+                                 std::to_string(*number)};
         }
         return {&log.calls[*number - 1], {}};
     }

@@ -76,9 +76,8 @@ std::string unusable(const ParsedLog& log, const std::string& name) {
                " lines is a line the library writes";
     }
     if (log.unrecognisedCount > log.recognisedLines) {
-        return name + " is no Vantrel log, or a badly damaged one: " +
-               std::to_string(log.unrecognisedCount) + " of its " +
-               std::to_string(log.lines) + " lines are no lines the library writes (the first at line " +
+        return name + " is no Vantrel log, or a badly damaged one: " + std::to_string(log.unrecognisedCount) +
+               " of its " + std::to_string(log.lines) + " lines are no lines the library writes (the first at line " +
                std::to_string(log.unrecognisedLines.front()) + ")";
     }
     if (log.calls.empty()) {

@@ -19,7 +19,7 @@ namespace zynctl {
 
 // What the file system tells about the log; the page shows it as given.
 struct LogFileFacts {
-    std::string name;      // as the user named the file
+    std::string name;  // as the user named the file
     std::uintmax_t size = 0;
     std::string modified;  // the file's time, already formatted
 };
@@ -28,16 +28,16 @@ struct ReportedCall {
     std::size_t number = 0;
     std::size_t firstLine = 0;
     std::size_t lastLine = 0;
-    std::string method;   // the native method, as far as the log tells it
-    std::string result;   // what it returned, as far as the log tells it
+    std::string method;  // the native method, as far as the log tells it
+    std::string result;  // what it returned, as far as the log tells it
     Verdict verdict = Verdict::succeeded;
-    std::string did;      // what it did; for a failed call, where it stopped
-    std::string unknown;  // what the log cannot show of it
+    std::string did;       // what it did; for a failed call, where it stopped
+    std::string unknown;   // what the log cannot show of it
     std::string statuses;  // the driver statuses and error lines, as logged
     std::size_t writes = 0;
     std::vector<std::string> reads;  // "HardwareSerialNum[0] = 20417 (0x4FC1)"
-    std::string program;  // the trigger kind it wrote ("Normal", ...), empty for none
-    std::string explanation;  // zynctl explain's text, for a call with a program
+    std::string program;             // the trigger kind it wrote ("Normal", ...), empty for none
+    std::string explanation;         // zynctl explain's text, for a call with a program
 };
 
 // One program as written, maybe by many calls: drawn once, by the first call

@@ -12,7 +12,9 @@ constexpr std::size_t kListedRuns = 8;
 constexpr std::size_t kShortestRange = 3;
 constexpr std::uint32_t kDriverFailure = 2;
 
-std::string callWord(std::size_t count) { return count == 1 ? "call" : "calls"; }
+std::string callWord(std::size_t count) {
+    return count == 1 ? "call" : "calls";
+}
 
 std::string summarized(const CallSummary& summary) {
     return summary.verdict == Verdict::succeeded ? "succeeded" : verdictWord(summary.verdict);
@@ -55,7 +57,8 @@ std::string linkWords(const ParsedLog& log, const std::vector<CallSummary>& summ
         text = "the connect failed in " + callList(failed) + "; the link worked in the other calls";
     }
     if (!lostInWrites.empty()) {
-        text += "; in " + callList(lostInWrites) + " a write failed (the link dropped, or the module did not "
+        text += "; in " + callList(lostInWrites) +
+                " a write failed (the link dropped, or the module did not "
                 "take it), and the program stopped with its link open";
     }
     return text;

@@ -65,9 +65,9 @@ std::vector<std::uint32_t> quantaGiving(std::uint32_t segment) {
 }
 
 std::string rangeWords(const RateRange& range) {
-    return range.lowest == range.highest ? std::to_string(range.lowest) + " bit/s"
-                                         : std::to_string(range.lowest) + " to " + std::to_string(range.highest) +
-                                               " bit/s";
+    return range.lowest == range.highest
+               ? std::to_string(range.lowest) + " bit/s"
+               : std::to_string(range.lowest) + " to " + std::to_string(range.highest) + " bit/s";
 }
 
 // "the logged sync segment 2 shows 40 quanta per bit: a rate of 250500 to 500500 bit/s"
@@ -96,7 +96,9 @@ std::optional<RateRange> ratesWithQuanta(std::uint32_t quantaPerBit) {
     return found == ratesByQuanta().end() ? std::nullopt : std::optional<RateRange>(found->second);
 }
 
-std::uint32_t defaultBitRate() { return zynlink::computeBusClocking(kRateAskedBeforeAnyQuery).actualBitRate; }
+std::uint32_t defaultBitRate() {
+    return zynlink::computeBusClocking(kRateAskedBeforeAnyQuery).actualBitRate;
+}
 
 LoggedClocking clockingOfCall(const LoggedCall& call) {
     LoggedClocking clocking;
@@ -145,9 +147,10 @@ std::string clockingWords(const LoggedClocking& clocking) {
             break;
     }
     const std::uint32_t defaultQuanta = zynlink::computeBusClocking(kRateAskedBeforeAnyQuery).quantaPerBit;
-    std::string text = "not logged; no clocking query comes before this call in the log, so the library clocked "
-                       "the bus at its default of " +
-                       rate + " (" + std::to_string(defaultQuanta) + " quanta per bit)";
+    std::string text =
+        "not logged; no clocking query comes before this call in the log, so the library clocked "
+        "the bus at its default of " +
+        rate + " (" + std::to_string(defaultQuanta) + " quanta per bit)";
     if (clocking.syncSegment) {
         const auto shows = [&clocking](std::uint32_t quanta) {
             return std::find(clocking.quanta.begin(), clocking.quanta.end(), quanta) != clocking.quanta.end();
@@ -160,7 +163,8 @@ std::string clockingWords(const LoggedClocking& clocking) {
         } else if (clocking.quanta.empty()) {
             text += "; but " + segment;
         } else {
-            text += "; but " + segment + ", which does not fit that rate: the log may not begin where the library "
+            text += "; but " + segment +
+                    ", which does not fit that rate: the log may not begin where the library "
                     "was loaded";
         }
     }
@@ -179,8 +183,8 @@ std::string queryShownLater(const ParsedLog& log, const LoggedCall& query) {
             LoggedClocking shown;
             shown.syncSegment = segment;
             shown.quanta = quantaGiving(*segment);
-            return "the bus setup of call " + std::to_string(after.number) + " clocks at the rate this query set up: " +
-                   segmentWords(shown);
+            return "the bus setup of call " + std::to_string(after.number) +
+                   " clocks at the rate this query set up: " + segmentWords(shown);
         }
     }
     return {};

@@ -86,21 +86,20 @@ struct Checks {
 };
 
 Command addExplain(CLI::App& app, const Checks& checks, zynctl::ExplainOptions& options) {
-    auto* explain = app.add_subcommand(
-        "explain",
-        "Read the trigger registers back (only reads, never writes) and explain the CAN and LIN "
-        "programs: states, phrases with their conditions and actions, bus and trigger-output "
-        "settings. Values no program of this system writes are listed with register, instance "
-        "and value; comparators no evaluator refers to are listed as left over.");
-    auto* logOption =
-        explain
-            ->add_option("--log", options.logFile,
-                         "Explain from a Vantrel.log instead of the module: replay the register "
-                         "writes of one native-method call (calls begin at an \"Entering \" or a "
-                         "connect line; 'zynctl calls' lists them). A log cannot show the bus "
-                         "clocking the driver writes.")
-            ->type_name("FILE")
-            ->check(checks.fileName);
+    auto* explain =
+        app.add_subcommand("explain",
+                           "Read the trigger registers back (only reads, never writes) and explain the CAN and LIN "
+                           "programs: states, phrases with their conditions and actions, bus and trigger-output "
+                           "settings. Values no program of this system writes are listed with register, instance "
+                           "and value; comparators no evaluator refers to are listed as left over.");
+    auto* logOption = explain
+                          ->add_option("--log", options.logFile,
+                                       "Explain from a Vantrel.log instead of the module: replay the register "
+                                       "writes of one native-method call (calls begin at an \"Entering \" or a "
+                                       "connect line; 'zynctl calls' lists them). A log cannot show the bus "
+                                       "clocking the driver writes.")
+                          ->type_name("FILE")
+                          ->check(checks.fileName);
     explain
         ->add_option("--call", options.call,
                      "With --log: the call to explain, numbered from 1 in file order "
@@ -127,9 +126,10 @@ Command addExplain(CLI::App& app, const Checks& checks, zynctl::ExplainOptions& 
 
 Command addCalls(CLI::App& app, const Checks& checks, std::string& logFile) {
     auto* calls = app.add_subcommand(
-        "calls", "List the native-method calls a Vantrel.log records, one a line: its number for "
-                 "'explain --call N', its first line, the method, its result (or that the log cannot tell it), "
-                 "the trigger program it wrote; then a verdict line: how many failed, and the link");
+        "calls",
+        "List the native-method calls a Vantrel.log records, one a line: its number for "
+        "'explain --call N', its first line, the method, its result (or that the log cannot tell it), "
+        "the trigger program it wrote; then a verdict line: how many failed, and the link");
     calls->add_option("--log", logFile, "The Vantrel.log")->type_name("FILE")->required()->check(checks.fileName);
     return {calls, [&logFile] { return zynctl::listCalls(logFile, std::cout, std::cerr); }};
 }
@@ -170,7 +170,8 @@ Command addClocking(CLI::App& app, std::uint32_t& bitRate) {
 
 // start and stop: the CAN machine, or with --lin the LIN one.
 Command addStart(CLI::App& app, bool& lin) {
-    auto* start = app.add_subcommand("start", "Start (restart) the CAN trigger state machine, or with --lin the LIN one");
+    auto* start =
+        app.add_subcommand("start", "Start (restart) the CAN trigger state machine, or with --lin the LIN one");
     start->add_flag("--lin", lin, "The LIN trigger state machine");
     return {start, [&lin] { return zynctl::startMachine(machineNamed(lin), std::cout, std::cerr); }};
 }

@@ -44,7 +44,9 @@ std::string bytes(const Json& list) {
 }
 
 // An identifier as a bus analyser shows it, and as the Java side passes it.
-std::string hexAndDecimal(std::uint64_t value) { return hex(value) + " (" + std::to_string(value) + ")"; }
+std::string hexAndDecimal(std::uint64_t value) {
+    return hex(value) + " (" + std::to_string(value) + ")";
+}
 
 // Operators 1 (equal) and 7 (within a range) are shown by the comparison
 // itself; the others keep their code, whose comparison only the module defines.
@@ -80,12 +82,11 @@ std::string conditionWord(const Json& condition) {
         const std::string width = condition.contains("format") && condition["format"] == "extended"
                                       ? " (" + std::to_string(module_map::reg::TRGEValueCanFrameIdMR.width) + "-bit)"
                                       : "";
-        return "identifier" + width + " " + comparison(condition, lower, upper) +
-               operatorSuffix(condition);
+        return "identifier" + width + " " + comparison(condition, lower, upper) + operatorSuffix(condition);
     }
     if (type == "data") {
-        return "data " + comparison(condition, bytes(condition["lower"]), bytes(condition["upper"])) +
-               " mask " + bytes(condition["mask"]) + operatorSuffix(condition);
+        return "data " + comparison(condition, bytes(condition["lower"]), bytes(condition["upper"])) + " mask " +
+               bytes(condition["mask"]) + operatorSuffix(condition);
     }
     if (type == "dlc") {
         const Json& dlcs = condition["dlcs"];
@@ -106,15 +107,15 @@ std::string conditionWord(const Json& condition) {
         std::string text;
         for (const Json& named : condition["conditions"]) {
             text += (text.empty() ? "" : " or ") + std::string("error condition of kind ") +
-                    std::to_string(named["kind"].get<int>()) + " (mask bit " +
-                    std::to_string(named["bit"].get<int>()) + ")";
+                    std::to_string(named["kind"].get<int>()) + " (mask bit " + std::to_string(named["bit"].get<int>()) +
+                    ")";
         }
         return text.empty() ? "error information (no known condition)" : text;
     }
     if (type == "timer" || type == "counter") {
         const std::string value = std::to_string(condition["value"].get<std::uint64_t>());
-        return type + " " + std::to_string(condition["number"].get<int>()) + " " +
-               comparison(condition, value, value) + operatorSuffix(condition);
+        return type + " " + std::to_string(condition["number"].get<int>()) + " " + comparison(condition, value, value) +
+               operatorSuffix(condition);
     }
     if (type == "errorInformation") {
         return "frame error information, mask " + hex(condition["mask"].get<std::uint64_t>());

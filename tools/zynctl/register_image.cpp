@@ -16,8 +16,7 @@ void RegisterImage::set(std::uint32_t address, std::uint32_t width, std::uint32_
     fields_[address] = Field{width, static_cast<std::uint32_t>(lowBits(value, width))};
 }
 
-std::optional<std::uint32_t> RegisterImage::field(std::uint32_t address,
-                                                  std::uint32_t width) const {
+std::optional<std::uint32_t> RegisterImage::field(std::uint32_t address, std::uint32_t width) const {
     const auto found = fields_.find(address);
     if (found == fields_.end()) {
         return std::nullopt;

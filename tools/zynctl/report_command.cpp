@@ -67,8 +67,7 @@ class PendingPage {
 public:
     explicit PendingPage(const std::string& page) : page_(page) {
         const std::filesystem::path target(page);
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
         fd_ = ::mkstemp(pattern.data());
         if (fd_ >= 0) {
             path_ = pattern;
@@ -185,8 +184,8 @@ int writeReport(const ReportOptions& options, std::ostream& out, std::ostream& e
     for (const ProgramGroup& program : build.report.programs) {
         drawn += program.svg.empty() ? 0u : 1u;
     }
-    out << "wrote " << options.pageFile << " (" << html.size() << " bytes: " << build.report.calls.size()
-        << " calls, " << build.report.programs.size() << " programs, " << drawn << " drawn)\n";
+    out << "wrote " << options.pageFile << " (" << html.size() << " bytes: " << build.report.calls.size() << " calls, "
+        << build.report.programs.size() << " programs, " << drawn << " drawn)\n";
     for (const ProgramGroup& program : build.report.programs) {
         if (!program.failure.empty()) {
             err << "zynctl: " << program.failure << "; the page keeps the text\n";

@@ -69,8 +69,8 @@ std::string escapeControls(std::string_view text) {
             continue;
         }
         const std::size_t length = sequenceLength(text, at);
-        const bool c1 = length == 2 && byte == kFirstC1Lead &&
-                        static_cast<unsigned char>(text[at + 1]) <= kLastC1Second;
+        const bool c1 =
+            length == 2 && byte == kFirstC1Lead && static_cast<unsigned char>(text[at + 1]) <= kLastC1Second;
         if (length == 0 || c1) {
             for (std::size_t k = 0; k < (c1 ? 2 : 1); ++k) {
                 escapeByte(out, static_cast<unsigned char>(text[at + k]));

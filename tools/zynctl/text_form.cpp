@@ -50,8 +50,8 @@ void phraseLines(std::ostream& out, const Json& side) {
             if (!(firesAndStops(*phrase) && (*phrase)["nextState"] == own)) {
                 actions += (actions.empty() ? "" : ", ") + stateWords(*phrase, own);
             }
-            out << "  state " << own << reach << " watches phrase " << number.dump() << ": "
-                << conditionWords(*phrase) << " -> " << actions << '\n';
+            out << "  state " << own << reach << " watches phrase " << number.dump() << ": " << conditionWords(*phrase)
+                << " -> " << actions << '\n';
         }
     }
 }
@@ -75,20 +75,18 @@ void registerList(std::ostream& out, const Json& list, const char* heading, bool
 
 void sideFooter(std::ostream& out, const Json& side) {
     registerList(out, side["unmapped"], "not written by any program of this system", true);
-    registerList(out, side["leftovers"], "left over from an earlier program (outside the program above)",
-                 false);
+    registerList(out, side["leftovers"], "left over from an earlier program (outside the program above)", false);
     registerList(out, side["unknown"], "not written by this call (the log cannot show them)", false);
 }
 
 void canSide(std::ostream& out, const Json& can) {
     out << "CAN trigger program (" << machine(can["running"]) << ")\n";
     const Json& bus = can["bus"];
-    out << "  bus: protocol " << value(bus["busProtocol"]) << ", transceiver " << value(bus["transceiver"])
-        << ", Vbat " << value(bus["vbatEnable"]) << "/" << value(bus["vbatSenseSource"])
-        << ", sample point " << value(bus["samplePointLocation"]) << " (" << value(bus["numSamplePoints"])
-        << " sample), sync jump width " << value(bus["syncJumpWidth"]) << ", sync segment "
-        << value(bus["syncSegment"]) << ", acknowledge " << value(bus["ackEnable"]) << ", error frames "
-        << value(bus["errorFrameEnable"]) << '\n';
+    out << "  bus: protocol " << value(bus["busProtocol"]) << ", transceiver " << value(bus["transceiver"]) << ", Vbat "
+        << value(bus["vbatEnable"]) << "/" << value(bus["vbatSenseSource"]) << ", sample point "
+        << value(bus["samplePointLocation"]) << " (" << value(bus["numSamplePoints"]) << " sample), sync jump width "
+        << value(bus["syncJumpWidth"]) << ", sync segment " << value(bus["syncSegment"]) << ", acknowledge "
+        << value(bus["ackEnable"]) << ", error frames " << value(bus["errorFrameEnable"]) << '\n';
     const Json& clocking = bus["clocking"];
     if (clocking.is_null()) {
         out << "  clocking: not known\n";
@@ -101,15 +99,15 @@ void canSide(std::ostream& out, const Json& can) {
     }
     const Json& output = can["triggerOutput"];
     out << "  trigger output: initial value " << value(output["initialValue"]) << ", pulse behaviour "
-        << value(output["pulseBehavior"]) << ", duration " << value(output["duration"])
-        << ", synchronisation " << value(output["synchronization"]) << '\n';
+        << value(output["pulseBehavior"]) << ", duration " << value(output["duration"]) << ", synchronisation "
+        << value(output["synchronization"]) << '\n';
     phraseLines(out, can);
     sideFooter(out, can);
 }
 
 void linSide(std::ostream& out, const Json& lin) {
-    out << "LIN trigger program (" << machine(lin["running"]) << ", trigger type "
-        << value(lin["triggerType"]) << ")\n";
+    out << "LIN trigger program (" << machine(lin["running"]) << ", trigger type " << value(lin["triggerType"])
+        << ")\n";
     const Json& bus = lin["bus"];
     out << "  bus: checksum control " << value(bus["checksumControl"]) << ", protocol control "
         << value(bus["busProtocolControlMore"]) << ", timing";
@@ -145,8 +143,8 @@ std::string renderText(const Json& explanation) {
     if (source["kind"] == "log") {
         const std::string result = source["result"].get<std::string>();
         out << "the call: " << source["method"].get<std::string>()
-            << (result == kCannotTell ? " (result: " : " (returned ") << result << "): "
-            << source["did"].get<std::string>() << '\n';
+            << (result == kCannotTell ? " (result: " : " (returned ") << result
+            << "): " << source["did"].get<std::string>() << '\n';
     }
     for (const Json& note : explanation["notes"]) {
         out << "note: " << note.get<std::string>() << '\n';

@@ -49,8 +49,8 @@ bool appendToFile(LogPlace& place, std::string_view bytes) {
         return false;
     }
     if (place.verdict == PlaceVerdict::undecided) {
-        place.verdict = logPlaceIsPrivate(file.get(), place.path, place.home) ? PlaceVerdict::trusted
-                                                                              : PlaceVerdict::refused;
+        place.verdict =
+            logPlaceIsPrivate(file.get(), place.path, place.home) ? PlaceVerdict::trusted : PlaceVerdict::refused;
         if (place.verdict == PlaceVerdict::refused) {
             return false;
         }

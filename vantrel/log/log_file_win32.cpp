@@ -47,6 +47,8 @@ bool appendToFile(LogPlace& place, std::string_view bytes) {
     return ::WriteFile(file.get(), bytes.data(), size, &written, nullptr) != FALSE && written == size;
 }
 
-void removeFile(const std::string& path) { static_cast<void>(::DeleteFileA(path.c_str())); }
+void removeFile(const std::string& path) {
+    static_cast<void>(::DeleteFileA(path.c_str()));
+}
 
 }  // namespace vantrel

@@ -21,14 +21,12 @@ LogText formatTimeStamp(const std::tm* localTime) {
         return stamp;
     }
     std::array<char, kTimeStampCapacity> buffer{};
-    const std::size_t length =
-        std::strftime(buffer.data(), buffer.size(), kTimeStampFormat, localTime);
+    const std::size_t length = std::strftime(buffer.data(), buffer.size(), kTimeStampFormat, localTime);
     stamp << std::string_view(buffer.data(), length);
     return stamp;
 }
 
-LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
-                     const std::tm* localTime) {
+LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind, const std::tm* localTime) {
     LogText line;
     if (kind == LogKind::error) {
         line << formatTimeStamp(localTime).view() << kErrorMarker << origin << kOriginSeparator;

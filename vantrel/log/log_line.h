@@ -19,7 +19,6 @@ LogText formatTimeStamp(const std::tm* localTime);
 
 // error: time stamp, ":: ERROR  >>", origin, "::", text, CR LF
 // plain: text, CR LF (the origin is not shown)
-LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind,
-                     const std::tm* localTime);
+LogText buildLogLine(std::string_view origin, std::string_view text, LogKind kind, const std::tm* localTime);
 
 }  // namespace vantrel

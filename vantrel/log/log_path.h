@@ -7,8 +7,7 @@
 
 namespace vantrel {
 
-inline constexpr std::string_view kWindowsLogFilePath =
-    "C:\\OrvexApplications\\DRAVIK\\Temp\\Vantrel.log";
+inline constexpr std::string_view kWindowsLogFilePath = "C:\\OrvexApplications\\DRAVIK\\Temp\\Vantrel.log";
 
 // On Windows the fixed path itself; elsewhere mapLogFilePath(homeDirectory()).
 // The directory is never created.

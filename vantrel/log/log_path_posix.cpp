@@ -19,12 +19,11 @@ constexpr std::size_t kFallbackPasswordBufferSize = 16384;
 
 std::string homeFromPasswordDatabase() {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested)
-                                           : kFallbackPasswordBufferSize);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : kFallbackPasswordBufferSize);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-        found == nullptr || found->pw_dir == nullptr) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr) {
         return {};
     }
     return found->pw_dir;
@@ -60,6 +59,8 @@ std::string defaultLogFilePath() {
     return mapLogFilePath(homeDirectory());
 }
 
-std::string defaultLogHome() { return homeDirectory(); }
+std::string defaultLogHome() {
+    return homeDirectory();
+}
 
 }  // namespace vantrel

@@ -2,8 +2,12 @@
 
 namespace vantrel {
 
-std::string defaultLogFilePath() { return std::string{kWindowsLogFilePath}; }
+std::string defaultLogFilePath() {
+    return std::string{kWindowsLogFilePath};
+}
 
-std::string defaultLogHome() { return {}; }
+std::string defaultLogHome() {
+    return {};
+}
 
 }  // namespace vantrel

@@ -8,7 +8,9 @@ namespace {
 
 constexpr uid_t kRoot = 0;
 
-bool ownedByUs(const struct stat& status, uid_t self) { return status.st_uid == self || status.st_uid == kRoot; }
+bool ownedByUs(const struct stat& status, uid_t self) {
+    return status.st_uid == self || status.st_uid == kRoot;
+}
 
 bool folderIsPrivate(const std::string& folder, uid_t self) {
     struct stat status {};

@@ -15,7 +15,9 @@ constexpr std::uint32_t kTenThousand = 10000;
 
 // four / 100 for every four below 10000: 5243 / 2^19 exceeds 1/100 by so
 // little that the error stays below the gap to the next whole number.
-constexpr std::uint32_t hundredsOf(std::uint32_t four) noexcept { return (four * 5243u) >> 19u; }
+constexpr std::uint32_t hundredsOf(std::uint32_t four) noexcept {
+    return (four * 5243u) >> 19u;
+}
 
 static_assert([] {
     for (std::uint32_t four = 0; four < kTenThousand; ++four) {
@@ -27,7 +29,7 @@ static_assert([] {
 }());
 
 // "00" "01" ... "99": the digits of each number below 100, in pairs.
-constexpr std::array<char, std::size_t{2} * kHundred> kDigitPairs = [] {
+constexpr std::array<char, std::size_t{2}* kHundred> kDigitPairs = [] {
     std::array<char, std::size_t{2} * kHundred> pairs{};
     for (std::uint32_t n = 0; n < kHundred; ++n) {
         pairs[std::size_t{2} * n] = static_cast<char>('0' + n / kTen);
@@ -37,7 +39,7 @@ constexpr std::array<char, std::size_t{2} * kHundred> kDigitPairs = [] {
 }();
 
 constexpr std::array<std::uint32_t, 10> kPowersOfTen{1,      10,      100,      1000,      10000,
-                                                      100000, 1000000, 10000000, 100000000, 1000000000};
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
 
 // The number of decimal digits: a guess from the bit width (1233 / 4096 is
 // just below log10 2) that is exact or one short, and the power of ten that

@@ -107,9 +107,7 @@ private:
     static constexpr std::size_t longestOf(std::string_view piece) noexcept { return piece.size(); }
     static constexpr std::size_t longestOf(std::int32_t) noexcept { return kLongestNumber; }
     static constexpr std::size_t longestOf(std::uint32_t) noexcept { return kLongestNumber; }
-    static char* putUnchecked(char* at, std::string_view piece) noexcept {
-        return at + piece.copy(at, piece.size());
-    }
+    static char* putUnchecked(char* at, std::string_view piece) noexcept { return at + piece.copy(at, piece.size()); }
     static char* putUnchecked(char* at, std::int32_t number) noexcept { return at + writeDecimal(at, number); }
     static char* putUnchecked(char* at, std::uint32_t number) noexcept { return at + writeDecimal(at, number); }
 

@@ -47,15 +47,12 @@ void copyLowWords(std::span<const jlong> source, std::span<std::int32_t, kPhrase
 
 }  // namespace
 
-extern "C" JNIEXPORT jboolean JNICALL
-Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nAdvancedTriggerCondition(
-    JNIEnv* env, jclass /*owner*/, jshortArray conditionType, jshortArray frameFormat,
-    jbooleanArray idEnabled, jintArray idValue1, jintArray idValue2, jshortArray idOperator,
-    jshortArray dataValue1, jshortArray dataValue2, jshortArray dataMask, jshortArray dataOperator,
-    jshortArray dlc, jlongArray timer0Value, jlongArray timer1Value, jlongArray counter0Value,
-    jlongArray counter1Value, jshortArray timerCounterOperator, jshort busProtocol,
-    jint samplePointLocation, jshort syncJumpWidth, jshortArray phraseActions,
-    jboolean ackEnable) {
+extern "C" JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nAdvancedTriggerCondition(
+    JNIEnv* env, jclass /*owner*/, jshortArray conditionType, jshortArray frameFormat, jbooleanArray idEnabled,
+    jintArray idValue1, jintArray idValue2, jshortArray idOperator, jshortArray dataValue1, jshortArray dataValue2,
+    jshortArray dataMask, jshortArray dataOperator, jshortArray dlc, jlongArray timer0Value, jlongArray timer1Value,
+    jlongArray counter0Value, jlongArray counter1Value, jshortArray timerCounterOperator, jshort busProtocol,
+    jint samplePointLocation, jshort syncJumpWidth, jshortArray phraseActions, jboolean ackEnable) {
     const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod(kOrigin, [&](ModuleController& controller) {
         // Every array is obtained, and so checked, before anything is copied.

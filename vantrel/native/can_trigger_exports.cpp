@@ -27,7 +27,9 @@ constexpr std::size_t kLogicalConditions = vantrel::kLogicalConditionCount;
 constexpr std::size_t kLogicalDataBytes = kLogicalConditions * vantrel::kDataBytesPerCondition;
 
 // A Java boolean counts as true only when its byte is exactly 1.
-constexpr bool isJavaTrue(jboolean value) { return value == 1; }
+constexpr bool isJavaTrue(jboolean value) {
+    return value == 1;
+}
 
 template <class Element, class Field>
 void copyLeading(std::span<const Element> elements, Field& field) {
@@ -50,10 +52,10 @@ void storeBusSettings(CanTriggerSettings& settings, jshort busProtocol, jint sam
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nNormalTriggerCondition(
-    JNIEnv* env, jclass /*owner*/, jshort conditionType, jshort frameFormat, jboolean idEnabled,
-    jint idValue1, jint idValue2, jshort idOperator, jshortArray dataValue1,
-    jshortArray dataValue2, jshortArray dataMask, jshort dataOperator, jshort dlc,
-    jshort busProtocol, jint samplePointLocation, jshort syncJumpWidth, jboolean ackEnable) {
+    JNIEnv* env, jclass /*owner*/, jshort conditionType, jshort frameFormat, jboolean idEnabled, jint idValue1,
+    jint idValue2, jshort idOperator, jshortArray dataValue1, jshortArray dataValue2, jshortArray dataMask,
+    jshort dataOperator, jshort dlc, jshort busProtocol, jint samplePointLocation, jshort syncJumpWidth,
+    jboolean ackEnable) {
     const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod("nNormalTriggerCondition", [&](ModuleController& controller) {
         JavaArrays arrays(env, controller);
@@ -82,10 +84,9 @@ JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nNormal
 }
 
 JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLogicalTriggerCondition(
-    JNIEnv* env, jclass /*owner*/, jshortArray conditionType, jshortArray frameFormat,
-    jbooleanArray idEnabled, jintArray idValue1, jintArray idValue2, jshortArray idOperator,
-    jshortArray dataValue1, jshortArray dataValue2, jshortArray dataMask,
-    jshortArray dataOperator, jshortArray dlc, jshort busProtocol, jint samplePointLocation,
+    JNIEnv* env, jclass /*owner*/, jshortArray conditionType, jshortArray frameFormat, jbooleanArray idEnabled,
+    jintArray idValue1, jintArray idValue2, jshortArray idOperator, jshortArray dataValue1, jshortArray dataValue2,
+    jshortArray dataMask, jshortArray dataOperator, jshortArray dlc, jshort busProtocol, jint samplePointLocation,
     jshort syncJumpWidth, jboolean ackEnable) {
     const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod("nLogicalTriggerCondition", [&](ModuleController& controller) {

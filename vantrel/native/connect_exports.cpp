@@ -12,16 +12,15 @@
 
 using vantrel::ModuleController;
 
-extern "C" JNIEXPORT jboolean JNICALL
-Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(JNIEnv* /*env*/, jclass /*owner*/) {
+extern "C" JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(JNIEnv* /*env*/,
+                                                                                                 jclass /*owner*/) {
     const vantrel::NativeCallLock serialized;
     vantrel::errorCode = vantrel::kNoError;
-    return vantrel::frame::loggedMethod(vantrel::frame::kConnectOrigin,
-                                        [](ModuleController& controller) {
-                                            if (controller.connectToHardware()) {
-                                                return true;
-                                            }
-                                            vantrel::errorCode = vantrel::kConnectFailed;
-                                            return false;
-                                        });
+    return vantrel::frame::loggedMethod(vantrel::frame::kConnectOrigin, [](ModuleController& controller) {
+        if (controller.connectToHardware()) {
+            return true;
+        }
+        vantrel::errorCode = vantrel::kConnectFailed;
+        return false;
+    });
 }

@@ -29,7 +29,6 @@ constexpr std::int64_t kNoTimerCounter = 0;
 constexpr std::int32_t kBypassNone = 0;
 constexpr int kHighWordShift = 32;
 
-
 enum class ReadWidth { word, timer48 };
 
 struct Readout {
@@ -46,10 +45,8 @@ constexpr std::array kTimerCounterReadouts{
 };
 
 constexpr std::array kHardwareInfoReadouts{
-    Readout{1, reg::HardwareSerialNum, ReadWidth::word},
-    Readout{2, reg::HardwareRevMajor, ReadWidth::word},
-    Readout{3, reg::HardwareRevMinor, ReadWidth::word},
-    Readout{4, reg::FirmwareSet0RevMajor, ReadWidth::word},
+    Readout{1, reg::HardwareSerialNum, ReadWidth::word},    Readout{2, reg::HardwareRevMajor, ReadWidth::word},
+    Readout{3, reg::HardwareRevMinor, ReadWidth::word},     Readout{4, reg::FirmwareSet0RevMajor, ReadWidth::word},
     Readout{5, reg::FirmwareSet0RevMinor, ReadWidth::word},
 };
 
@@ -69,18 +66,17 @@ ReadoutResult readOut(ModuleController& controller, const std::array<Readout, N>
     if (!session.linkOpen()) {
         return ReadoutResult{ReadoutOutcome::noLink};
     }
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [selector](const Readout& r) { return r.selector == selector; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [selector](const Readout& r) { return r.selector == selector; });
     if (row == table.end()) {
         return ReadoutResult{ReadoutOutcome::unknownSelector};
     }
     std::uint32_t detail = 0;
     std::uint32_t low = 0;
     std::uint32_t high = 0;
-    const std::int32_t status =
-        row->width == ReadWidth::timer48
-            ? controller.readRegisterWide(row->registerName, kInstance, detail, low, high)
-            : controller.readRegister(row->registerName, kInstance, detail, low);
+    const std::int32_t status = row->width == ReadWidth::timer48
+                                    ? controller.readRegisterWide(row->registerName, kInstance, detail, low, high)
+                                    : controller.readRegister(row->registerName, kInstance, detail, low);
     return status == ZYN_OK ? ReadoutResult{ReadoutOutcome::read, (std::uint64_t{high} << kHighWordShift) | low}
                             : ReadoutResult{ReadoutOutcome::failed};
 }
@@ -127,8 +123,7 @@ bool ModuleController::restartLinFsm(ModuleSession& callersSession) {
     return callersSession.close() == ZYN_OK;
 }
 
-std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate,
-                                                    std::uint32_t& actualRate,
+std::int32_t ModuleController::configureBusClocking(std::uint32_t bitRate, std::uint32_t& actualRate,
                                                     std::uint32_t& quanta) {
     return zynConfigureBusClocking(kBypassNone, bitRate, &actualRate, &quanta);
 }

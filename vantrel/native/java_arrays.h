@@ -92,23 +92,21 @@ inline void requireArrayLength(JNIEnv* env, jarray array, std::size_t count) {
     }
     const jsize length = env->GetArrayLength(array);
     if (length < 0 || static_cast<std::size_t>(length) < count) {
-        throw JavaArrayError("Java array holds " + std::to_string(length) + " elements, " +
-                             std::to_string(count) + " needed");
+        throw JavaArrayError("Java array holds " + std::to_string(length) + " elements, " + std::to_string(count) +
+                             " needed");
     }
 }
 
 class JavaArrays {
 public:
-    JavaArrays(JNIEnv* env, ModuleController& controller) noexcept
-        : env_(env), slots_(controller.pinnedArrays) {}
+    JavaArrays(JNIEnv* env, ModuleController& controller) noexcept : env_(env), slots_(controller.pinnedArrays) {}
     ~JavaArrays() { releaseAll(); }
     JavaArrays(const JavaArrays&) = delete;
     JavaArrays& operator=(const JavaArrays&) = delete;
 
     // The first count elements of array, valid until the release.
     template <class Element>
-    std::span<const Element> obtain(typename JavaArrayFunctions<Element>::Array array,
-                                    std::size_t count) {
+    std::span<const Element> obtain(typename JavaArrayFunctions<Element>::Array array, std::size_t count) {
         if (held_ == slots_.size()) {
             throw JavaArrayError("more Java arrays than pinned-array slots");
         }
@@ -127,15 +125,9 @@ public:
     std::span<const jboolean> booleans(jbooleanArray array, std::size_t count) {
         return obtain<jboolean>(array, count);
     }
-    std::span<const jshort> shorts(jshortArray array, std::size_t count) {
-        return obtain<jshort>(array, count);
-    }
-    std::span<const jint> ints(jintArray array, std::size_t count) {
-        return obtain<jint>(array, count);
-    }
-    std::span<const jlong> longs(jlongArray array, std::size_t count) {
-        return obtain<jlong>(array, count);
-    }
+    std::span<const jshort> shorts(jshortArray array, std::size_t count) { return obtain<jshort>(array, count); }
+    std::span<const jint> ints(jintArray array, std::size_t count) { return obtain<jint>(array, count); }
+    std::span<const jlong> longs(jlongArray array, std::size_t count) { return obtain<jlong>(array, count); }
 
     // Releases every array obtained so far, first obtained first.
     void releaseAll() noexcept {
@@ -156,8 +148,8 @@ private:
     template <class Element>
     static void releaseElements(JNIEnv* env, jarray array, void* elements) {
         using Functions = JavaArrayFunctions<Element>;
-        (env->*Functions::release)(static_cast<typename Functions::Array>(array),
-                                   static_cast<Element*>(elements), kReleaseWithoutCopyBack);
+        (env->*Functions::release)(static_cast<typename Functions::Array>(array), static_cast<Element*>(elements),
+                                   kReleaseWithoutCopyBack);
     }
 
     JNIEnv* env_;

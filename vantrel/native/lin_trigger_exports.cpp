@@ -24,11 +24,10 @@ constexpr std::size_t kLinDataBytes = vantrel::kDataBytesPerCondition;
 
 }  // namespace
 
-extern "C" JNIEXPORT jboolean JNICALL
-Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
-    JNIEnv* env, jclass /*owner*/, jshort linTriggerType, jshort checksumControl, jint idValue1,
-    jint idValue2, jshort idOperator, jshortArray dataValue1, jshortArray dataValue2,
-    jshortArray dataMask, jshort dataOperator, jint errorInfoMask) {
+extern "C" JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
+    JNIEnv* env, jclass /*owner*/, jshort linTriggerType, jshort checksumControl, jint idValue1, jint idValue2,
+    jshort idOperator, jshortArray dataValue1, jshortArray dataValue2, jshortArray dataMask, jshort dataOperator,
+    jint errorInfoMask) {
     const vantrel::NativeCallLock serialized;
     return vantrel::frame::triggerMethod(kOrigin, [&](ModuleController& controller) {
         vantrel::JavaArrays arrays(env, controller);
@@ -43,16 +42,15 @@ Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
         std::ranges::copy(mask, can.dataMask.begin());
         arrays.releaseAll();
 
-        return controller.programLinTrigger(linTriggerType, checksumControl, idValue1, idValue2,
-                                            idOperator, dataOperator, errorInfoMask) != 0;
+        return controller.programLinTrigger(linTriggerType, checksumControl, idValue1, idValue2, idOperator,
+                                            dataOperator, errorInfoMask) != 0;
     });
 }
 
 // Stores the values only: no module access, no log line, errorCode untouched.
-extern "C" JNIEXPORT jboolean JNICALL
-Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(
-    JNIEnv* /*env*/, jclass /*owner*/, jint timing1, jint timing2, jint timing3, jint timing4,
-    jint timing5, jint timing6) {
+extern "C" JNIEXPORT jboolean JNICALL Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(
+    JNIEnv* /*env*/, jclass /*owner*/, jint timing1, jint timing2, jint timing3, jint timing4, jint timing5,
+    jint timing6) {
     const vantrel::NativeCallLock serialized;
     if (vantrel::theController == nullptr) {
         return JNI_FALSE;

@@ -48,8 +48,7 @@ public:
     // LIN trigger program).
     bool restartLinFsm();
     bool restartLinFsm(ModuleSession& callersSession);
-    std::int32_t configureBusClocking(std::uint32_t bitRate, std::uint32_t& actualRate,
-                                      std::uint32_t& quanta);
+    std::int32_t configureBusClocking(std::uint32_t bitRate, std::uint32_t& actualRate, std::uint32_t& quanta);
     bool getNumberOfQuanta();
     std::int64_t readTimerCounter(std::int32_t selector);
     std::int32_t readHardwareInfo(std::int32_t selector);
@@ -62,27 +61,22 @@ public:
     // as the value 0 in its log line; and the log's lines have no place for
     // a reason. So callers pass one scratch location for a whole series of
     // accesses, each transfer overwriting what the one before left there.
-    std::int32_t writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value,
-                           std::uint32_t& detail);
+    std::int32_t writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value, std::uint32_t& detail);
     // The library's own accesses name a register by its constant (reg::...),
     // which carries the address and width: nothing is looked up per access,
     // and a name that is not in the module map does not compile. Text that
     // arrives at run time goes through registerMap.lookup.
     void writeRegister(const module_map::Field& named, std::int32_t instance, std::int32_t value,
                        std::uint32_t& detail);
-    std::int32_t writeRegisterWide(const module_map::Field& named, std::int32_t msbValue,
-                                   std::int32_t lsbValue, std::int32_t instance,
-                                   std::uint32_t& detail);
-    std::int32_t writeRegister48(const module_map::Field& named, std::int32_t lsbValue,
-                                 std::int32_t msbValue, std::int32_t instance,
-                                 std::uint32_t& detail);
-    std::int32_t readRegister(const module_map::Field& named, std::int32_t instance,
-                              std::uint32_t& detail, std::uint32_t& value);
-    std::int32_t readRegisterWide(const module_map::Field& named, std::int32_t instance,
-                                  std::uint32_t& detail, std::uint32_t& lowValue,
-                                  std::uint32_t& highValue);
-    static void packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,
-                              std::int32_t& lowWord);
+    std::int32_t writeRegisterWide(const module_map::Field& named, std::int32_t msbValue, std::int32_t lsbValue,
+                                   std::int32_t instance, std::uint32_t& detail);
+    std::int32_t writeRegister48(const module_map::Field& named, std::int32_t lsbValue, std::int32_t msbValue,
+                                 std::int32_t instance, std::uint32_t& detail);
+    std::int32_t readRegister(const module_map::Field& named, std::int32_t instance, std::uint32_t& detail,
+                              std::uint32_t& value);
+    std::int32_t readRegisterWide(const module_map::Field& named, std::int32_t instance, std::uint32_t& detail,
+                                  std::uint32_t& lowValue, std::uint32_t& highValue);
+    static void packDataBytes(const std::int16_t* bytes, std::int32_t& highWord, std::int32_t& lowWord);
 
     // --- CAN bus setup ---------------------------------------------------
     bool setUpCanBus();
@@ -95,14 +89,12 @@ public:
     // its argument: a code outside 1..4 writes nothing and gives false
     // (frame format 0 reaches it so, on purpose).
     bool encodeCanFrameType(std::int32_t code, std::int32_t phrase);
-    void encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
-                          std::int32_t phrase, std::int32_t frameFormat);
-    void encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
-                            std::int32_t value2High, std::int32_t value2Low,
-                            std::int32_t comparator, std::int32_t phrase);
-    void encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
-                                    std::int32_t value1Low, std::int32_t value2High,
-                                    std::int32_t value2Low, std::int32_t phrase);
+    void encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2, std::int32_t phrase,
+                          std::int32_t frameFormat);
+    void encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low, std::int32_t value2High,
+                            std::int32_t value2Low, std::int32_t comparator, std::int32_t phrase);
+    void encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
+                                    std::int32_t value2High, std::int32_t value2Low, std::int32_t phrase);
     void encodeCanFrameDlc(std::int32_t dlc, std::int32_t phrase);
     void setUpSinglePhrase();
 
@@ -118,16 +110,13 @@ public:
     std::int32_t setUpPhraseActions();
 
     // --- LIN trigger -------------------------------------------------------
-    std::int32_t programLinTrigger(std::int16_t linTriggerType, std::int16_t checksumControl,
-                                   std::int32_t idValue1, std::int32_t idValue2,
-                                   std::int16_t idOperator, std::int16_t dataOperator,
+    std::int32_t programLinTrigger(std::int16_t linTriggerType, std::int16_t checksumControl, std::int32_t idValue1,
+                                   std::int32_t idValue2, std::int16_t idOperator, std::int16_t dataOperator,
                                    std::int32_t errorInfoMask);
     std::int32_t setUpLinBus();
-    std::int32_t encodeLinFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
-                                  std::int32_t instance);
-    std::int32_t encodeLinFrameData(std::int32_t op, std::uint32_t value1High,
-                                    std::uint32_t value1Low, std::uint32_t value2High,
-                                    std::uint32_t value2Low, std::int32_t comparator,
+    std::int32_t encodeLinFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2, std::int32_t instance);
+    std::int32_t encodeLinFrameData(std::int32_t op, std::uint32_t value1High, std::uint32_t value1Low,
+                                    std::uint32_t value2High, std::uint32_t value2Low, std::int32_t comparator,
                                     std::int32_t phrase);
 
     // --- fields --------------------------------------------------------------

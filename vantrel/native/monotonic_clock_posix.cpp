@@ -3,8 +3,7 @@
 namespace vantrel {
 
 std::chrono::seconds monotonicWholeSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace vantrel

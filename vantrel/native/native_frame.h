@@ -65,7 +65,9 @@ inline void logUnknownError(std::string_view origin) noexcept {
     }
 }
 
-inline jboolean toJboolean(bool value) noexcept { return value ? JNI_TRUE : JNI_FALSE; }
+inline jboolean toJboolean(bool value) noexcept {
+    return value ? JNI_TRUE : JNI_FALSE;
+}
 
 // The four trigger methods: entry line, errorCode cleared, the work, and on
 // any exception the error line under the method's name. errorCode keeps

@@ -26,12 +26,13 @@ constexpr std::uint32_t kBitsPerByte = 8;
 // the instance bits ORed into the base address in the module's 32-bit
 // arithmetic, so that negative and large instance numbers wrap alike.
 std::int32_t instanceAddress(const module_map::Field& named, std::int32_t instance) {
-    return static_cast<std::int32_t>(
-        module_map::instanceAddress(named.address, static_cast<std::uint32_t>(instance)));
+    return static_cast<std::int32_t>(module_map::instanceAddress(named.address, static_cast<std::uint32_t>(instance)));
 }
 
 // Every register is at most 64 bits wide.
-std::int32_t widthOf(const module_map::Field& named) { return static_cast<std::int32_t>(named.width); }
+std::int32_t widthOf(const module_map::Field& named) {
+    return static_cast<std::int32_t>(named.width);
+}
 
 // address + 32 in the module's 32-bit address arithmetic, wrapping instead
 // of overflowing.
@@ -40,13 +41,11 @@ std::int32_t secondPartAddress(std::int32_t address) {
                                      static_cast<std::uint32_t>(kSecondPartOffset));
 }
 
-std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_t& detail,
-                       std::uint32_t& value) {
+std::int32_t readField(std::int32_t address, std::int32_t bitCount, std::uint32_t& detail, std::uint32_t& value) {
     // The driver delivers a value only on success; a failed read shows as 0.
     value = 0;
-    const std::int32_t status = zynReadModeDataAlt(static_cast<std::uint32_t>(address),
-                                                   static_cast<std::uint32_t>(bitCount), &detail,
-                                                   &value);
+    const std::int32_t status =
+        zynReadModeDataAlt(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(bitCount), &detail, &value);
     if (status != ZYN_OK) {
         value = 0;
     }
@@ -79,8 +78,7 @@ constexpr SummaryLabels kTimerLabels{kTimerLow, kTimerHigh};
 // records a failure of either part in errorCode; the upper part's status is
 // returned.
 std::int32_t writeTwoParts(ModuleController& controller, const module_map::Field& named, std::int32_t instance,
-                           RegisterPart low, RegisterPart high, const SummaryLabels& labels,
-                           std::uint32_t& detail) {
+                           RegisterPart low, RegisterPart high, const SummaryLabels& labels, std::uint32_t& detail) {
     const std::int32_t address = instanceAddress(named, instance);
     LogText summary;
     logPlainLine(summary.append(named.name, kSummaryAddress, address, kSummaryCount, widthOf(named), labels.low,
@@ -102,14 +100,13 @@ std::int32_t packWord(const std::int16_t* bytes) {
 
 }  // namespace
 
-std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount,
-                                         std::int32_t value, std::uint32_t& detail) {
+std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitCount, std::int32_t value,
+                                         std::uint32_t& detail) {
     LogText line;
     logPlainLine(line.append(kWriteBitsAddress, address, kWriteBitsCount, bitCount, kWriteBitsValue,
                              static_cast<std::uint32_t>(value)));
     const std::int32_t status =
-        zynWriteModeDataAlt(static_cast<std::uint32_t>(address),
-                            static_cast<std::uint32_t>(bitCount),
+        zynWriteModeDataAlt(static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(bitCount),
                             static_cast<std::uint32_t>(value), &detail);
     if (status != ZYN_OK) {
         errorCode = kWriteFailed;
@@ -117,21 +114,19 @@ std::int32_t ModuleController::writeBits(std::int32_t address, std::int32_t bitC
     return status;
 }
 
-void ModuleController::writeRegister(const module_map::Field& named, std::int32_t instance,
-                                     std::int32_t value, std::uint32_t& detail) {
+void ModuleController::writeRegister(const module_map::Field& named, std::int32_t instance, std::int32_t value,
+                                     std::uint32_t& detail) {
     writeBits(instanceAddress(named, instance), widthOf(named), value, detail);
 }
 
 std::int32_t ModuleController::writeRegisterWide(const module_map::Field& named, std::int32_t msbValue,
-                                                 std::int32_t lsbValue, std::int32_t instance,
-                                                 std::uint32_t& detail) {
+                                                 std::int32_t lsbValue, std::int32_t instance, std::uint32_t& detail) {
     const std::int32_t half = widthOf(named) / 2;
     return writeTwoParts(*this, named, instance, {lsbValue, half}, {msbValue, half}, kWideLabels, detail);
 }
 
 std::int32_t ModuleController::writeRegister48(const module_map::Field& named, std::int32_t lsbValue,
-                                               std::int32_t msbValue, std::int32_t instance,
-                                               std::uint32_t& detail) {
+                                               std::int32_t msbValue, std::int32_t instance, std::uint32_t& detail) {
     return writeTwoParts(*this, named, instance, {lsbValue, kFirstPartBits}, {msbValue, kTimerHighPartBits},
                          kTimerLabels, detail);
 }
@@ -159,8 +154,7 @@ std::int32_t ModuleController::readRegisterWide(const module_map::Field& named, 
     return highStatus != ZYN_OK ? highStatus : lowStatus;
 }
 
-void ModuleController::packDataBytes(const std::int16_t* bytes, std::int32_t& highWord,
-                                     std::int32_t& lowWord) {
+void ModuleController::packDataBytes(const std::int16_t* bytes, std::int32_t& highWord, std::int32_t& lowWord) {
     if (bytes == nullptr) {
         highWord = 0;
         lowWord = 0;

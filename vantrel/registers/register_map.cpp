@@ -45,8 +45,7 @@ RegisterMap::RegisterMap() {
 
 RegisterMap::~RegisterMap() = default;
 
-std::int32_t RegisterMap::lookup(std::string_view name, std::int32_t instance,
-                                 std::int32_t& width) const {
+std::int32_t RegisterMap::lookup(std::string_view name, std::int32_t instance, std::int32_t& width) const {
     width = 0;
     const std::string_view wanted = stripWhiteSpace(name);
     const std::uint32_t instancePart = instanceBits(instance, instanceShift);
@@ -54,8 +53,7 @@ std::int32_t RegisterMap::lookup(std::string_view name, std::int32_t instance,
     for (std::size_t row = 0; row < static_cast<std::size_t>(filled); ++row) {
         if (names[row] == wanted) {
             width = widths[row];
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(baseAddresses[row]) |
-                                             instancePart);
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(baseAddresses[row]) | instancePart);
         }
     }
     return kNotFound;

@@ -14,9 +14,15 @@ inline constexpr std::int32_t kAdvancedStateCount = module_map::program::kCanSta
 inline constexpr std::int32_t kPhrasesPerState = kCanConditionCount / kAdvancedStateCount;
 static_assert(kAdvancedStateCount * kPhrasesPerState == kCanConditionCount);
 
-constexpr std::int32_t stateOf(std::int32_t phrase) { return phrase / kPhrasesPerState; }
-constexpr std::int32_t firstPhraseOf(std::int32_t state) { return state * kPhrasesPerState; }
-constexpr std::int32_t secondPhraseOf(std::int32_t state) { return firstPhraseOf(state) + 1; }
+constexpr std::int32_t stateOf(std::int32_t phrase) {
+    return phrase / kPhrasesPerState;
+}
+constexpr std::int32_t firstPhraseOf(std::int32_t state) {
+    return state * kPhrasesPerState;
+}
+constexpr std::int32_t secondPhraseOf(std::int32_t state) {
+    return firstPhraseOf(state) + 1;
+}
 
 // The data, timer and counter evaluators name their comparator in two bits.
 inline constexpr std::int32_t kEvaluatorComparatorCount = module_map::program::kEvaluatorComparatorCount;

@@ -80,8 +80,7 @@ std::int32_t ModuleController::setUpPhraseActions() {
     const std::span<const std::int16_t> allCodes{advancedTriggerSettings.phraseActions};
     for (std::int32_t phrase = 0; phrase < kCanConditionCount; ++phrase) {
         const PhraseActionCodes codes =
-            allCodes.subspan(static_cast<std::size_t>(phrase) * kActionsPerPhrase)
-                .first<kActionsPerPhrase>();
+            allCodes.subspan(static_cast<std::size_t>(phrase) * kActionsPerPhrase).first<kActionsPerPhrase>();
 
         // Without a state action the phrase stays in its own state.
         writeRegister(reg::TPCanActionState, phrase,
@@ -96,8 +95,7 @@ std::int32_t ModuleController::setUpPhraseActions() {
         }
 
         for (const module_map::Field& target : kTimerCounterRegisters) {
-            writeRegister(target, phrase, chosenValue(target, codes).value_or(kNoTimerCounterAction),
-                          detail);
+            writeRegister(target, phrase, chosenValue(target, codes).value_or(kNoTimerCounterAction), detail);
         }
     }
     return 1;

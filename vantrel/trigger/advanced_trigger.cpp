@@ -27,25 +27,22 @@ struct TimerCounterRegisters {
     module_map::Field upperBound;
     module_map::Field evaluator;
 };
-constexpr TimerCounterRegisters kTimer0{reg::TRGEValueCanTimer0, reg::TRLEValueCanTimer0,
-                                        reg::TPEvalCanTimer0};
-constexpr TimerCounterRegisters kTimer1{reg::TRGEValueCanTimer1, reg::TRLEValueCanTimer1,
-                                        reg::TPEvalCanTimer1};
-constexpr TimerCounterRegisters kCounter0{reg::TRGEValueCanCounter0,
-                                          reg::TRLEValueCanCounter0, reg::TPEvalCanCounter0};
-constexpr TimerCounterRegisters kCounter1{reg::TRGEValueCanCounter1,
-                                          reg::TRLEValueCanCounter1, reg::TPEvalCanCounter1};
+constexpr TimerCounterRegisters kTimer0{reg::TRGEValueCanTimer0, reg::TRLEValueCanTimer0, reg::TPEvalCanTimer0};
+constexpr TimerCounterRegisters kTimer1{reg::TRGEValueCanTimer1, reg::TRLEValueCanTimer1, reg::TPEvalCanTimer1};
+constexpr TimerCounterRegisters kCounter0{reg::TRGEValueCanCounter0, reg::TRLEValueCanCounter0, reg::TPEvalCanCounter0};
+constexpr TimerCounterRegisters kCounter1{reg::TRGEValueCanCounter1, reg::TRLEValueCanCounter1, reg::TPEvalCanCounter1};
 
 std::int32_t lowWord(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
 std::int32_t highWord(std::int64_t value) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> kWordBits));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> kWordBits));
 }
 
-std::size_t at(std::int32_t phrase) { return static_cast<std::size_t>(phrase); }
+std::size_t at(std::int32_t phrase) {
+    return static_cast<std::size_t>(phrase);
+}
 
 // Writes the condition of one phrase after another, handing out the data
 // comparators in phrase order.
@@ -75,20 +72,16 @@ public:
 
 private:
     // 48-bit bounds: the low word at the base address, bits 32 to 47 above it.
-    void writeTimer(const TimerCounterRegisters& registers,
-                    std::span<const std::int64_t, kCanConditionCount> values,
+    void writeTimer(const TimerCounterRegisters& registers, std::span<const std::int64_t, kCanConditionCount> values,
                     std::int32_t phrase) {
         const std::int32_t comparator = timerCounterComparatorOf(phrase);
         const std::int64_t value = values[at(phrase)];
-        controller_.writeRegister48(registers.lowerBound, lowWord(value), highWord(value),
-                                    comparator, detail_);
-        controller_.writeRegister48(registers.upperBound, lowWord(value), highWord(value),
-                                    comparator, detail_);
+        controller_.writeRegister48(registers.lowerBound, lowWord(value), highWord(value), comparator, detail_);
+        controller_.writeRegister48(registers.upperBound, lowWord(value), highWord(value), comparator, detail_);
         writeTimerCounterEvaluator(registers, comparator, phrase);
     }
 
-    void writeCounter(const TimerCounterRegisters& registers,
-                      std::span<const std::int32_t, kCanConditionCount> values,
+    void writeCounter(const TimerCounterRegisters& registers, std::span<const std::int32_t, kCanConditionCount> values,
                       std::int32_t phrase) {
         const std::int32_t comparator = timerCounterComparatorOf(phrase);
         const std::int32_t value = values[at(phrase)];
@@ -97,11 +90,10 @@ private:
         writeTimerCounterEvaluator(registers, comparator, phrase);
     }
 
-    void writeTimerCounterEvaluator(const TimerCounterRegisters& registers,
-                                    std::int32_t comparator, std::int32_t phrase) {
+    void writeTimerCounterEvaluator(const TimerCounterRegisters& registers, std::int32_t comparator,
+                                    std::int32_t phrase) {
         const std::int16_t op = controller_.advancedTriggerSettings.timerCounterOperator[at(phrase)];
-        controller_.writeRegister(registers.evaluator, phrase,
-                                  dataEvaluatorValueForwarded(op, comparator), detail_);
+        controller_.writeRegister(registers.evaluator, phrase, dataEvaluatorValueForwarded(op, comparator), detail_);
     }
 
     ModuleController& controller_;

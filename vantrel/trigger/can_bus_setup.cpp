@@ -49,7 +49,6 @@ constexpr std::array<module_map::Field, 26> kPhraseRegistersCleared{
 };
 constexpr std::int32_t kPhrasesCleared = kCanConditionCount;
 
-
 // Bus protocol 3 runs the transceiver from the vehicle battery.
 constexpr std::int32_t kBatteryBusProtocol = 3;
 constexpr std::int32_t kVbatOn = 3;
@@ -94,11 +93,9 @@ bool ModuleController::setUpCanBus() {
     stopTriggerFsm();
     clearTriggerPhrases();
     writeRegister(reg::XcvrControl, kInstance0, kTransceiverDefault, detail);
-    writeRegister(reg::BusProtocolControl, kInstance0, busProtocolCode(settings.busProtocol),
-                  detail);
+    writeRegister(reg::BusProtocolControl, kInstance0, busProtocolCode(settings.busProtocol), detail);
     writeRegister(reg::VbatEnable, kInstance0, batteryPowered ? kVbatOn : kVbatOff, detail);
-    writeRegister(reg::VbatSenseSource, kInstance0,
-                  batteryPowered ? kVbatSenseExternal : kVbatSenseInternal, detail);
+    writeRegister(reg::VbatSenseSource, kInstance0, batteryPowered ? kVbatSenseExternal : kVbatSenseInternal, detail);
 
     // The clocking is redone for the rate the last quanta query set up; the
     // driver fills the quanta only on success, so a failure leaves 0. When
@@ -111,12 +108,11 @@ bool ModuleController::setUpCanBus() {
     std::uint32_t quanta = 0;
     configureBusClocking(requestedRate, rateSetUp, quanta);
 
-    writeRegister(reg::CanProtocolTimingSamplePointLocation, kInstance0,
-                  settings.samplePointLocation, detail);
+    writeRegister(reg::CanProtocolTimingSamplePointLocation, kInstance0, settings.samplePointLocation, detail);
     writeRegister(reg::CanProtocolTimingNumSamplePoints, kInstance0, kOneSamplePoint, detail);
     writeRegister(reg::CanProtocolTimingSJW, kInstance0, settings.syncJumpWidth, detail);
-    writeRegister(reg::CanProtocolTimingSyncSeg, kInstance0,
-                  syncSegmentFromQuanta(static_cast<std::int32_t>(quanta)), detail);
+    writeRegister(reg::CanProtocolTimingSyncSeg, kInstance0, syncSegmentFromQuanta(static_cast<std::int32_t>(quanta)),
+                  detail);
     writeRegister(reg::CanAckEnable, kInstance0, ack, detail);
     writeRegister(reg::CanErrorFrameEnable, kInstance0, errorFrames, detail);
     return errorCode == kNoError;

@@ -10,28 +10,30 @@
 namespace vantrel {
 
 enum class CanConditionKind : std::int16_t {
-    busEvent = 1,                // an event on the bus, seen by event-type comparator 0
-    frameWithId = 2,             // a frame of the given identifier and format
-    frameData = 3,               // data bytes under a mask
-    frameWithIdAndData = 4,      // identifier and format, and data bytes
-    frameWithIdDataAndDlc = 5,   // as frameWithIdAndData, and the data length code
-    remoteFrame = 6,             // a remote frame, of standard or extended format
-    errorFlag14 = 7,             // flag 14 of the frame error information
-    errorFlag3 = 8,              // flag 3 of the frame error information
-    frameErrorFlag5 = 9,         // flag 5 of the error information, in a frame of the given identifier
-    errorFlag0 = 10,             // flag 0 of the frame error information
-    frameErrorFlag2 = 11,        // flag 2 of the error information, in a frame of the given identifier
-    frameErrorFlag6 = 12,        // flag 6 of the error information, in a frame of the given identifier
-    frameTypeFlag1 = 13,         // bit 1 of the frame type
-    timer0Reached = 14,          // timer 0 against its bound (Advanced only)
-    timer1Reached = 15,          // timer 1 against its bound (Advanced only)
-    counter0Reached = 16,        // counter 0 against its bound (Advanced only)
-    counter1Reached = 17,        // counter 1 against its bound (Advanced only)
-    unused = 18,                 // the condition slot is not used
+    busEvent = 1,               // an event on the bus, seen by event-type comparator 0
+    frameWithId = 2,            // a frame of the given identifier and format
+    frameData = 3,              // data bytes under a mask
+    frameWithIdAndData = 4,     // identifier and format, and data bytes
+    frameWithIdDataAndDlc = 5,  // as frameWithIdAndData, and the data length code
+    remoteFrame = 6,            // a remote frame, of standard or extended format
+    errorFlag14 = 7,            // flag 14 of the frame error information
+    errorFlag3 = 8,             // flag 3 of the frame error information
+    frameErrorFlag5 = 9,        // flag 5 of the error information, in a frame of the given identifier
+    errorFlag0 = 10,            // flag 0 of the frame error information
+    frameErrorFlag2 = 11,       // flag 2 of the error information, in a frame of the given identifier
+    frameErrorFlag6 = 12,       // flag 6 of the error information, in a frame of the given identifier
+    frameTypeFlag1 = 13,        // bit 1 of the frame type
+    timer0Reached = 14,         // timer 0 against its bound (Advanced only)
+    timer1Reached = 15,         // timer 1 against its bound (Advanced only)
+    counter0Reached = 16,       // counter 0 against its bound (Advanced only)
+    counter1Reached = 17,       // counter 1 against its bound (Advanced only)
+    unused = 18,                // the condition slot is not used
 };
 
 // The conditionType the Java side passes for a kind.
-constexpr std::int16_t conditionTypeOf(CanConditionKind kind) { return static_cast<std::int16_t>(kind); }
+constexpr std::int16_t conditionTypeOf(CanConditionKind kind) {
+    return static_cast<std::int16_t>(kind);
+}
 
 // The parts a kind writes into its phrase, in this order when it writes
 // several: event, error information, frame type, data, data length code,
@@ -39,8 +41,8 @@ constexpr std::int16_t conditionTypeOf(CanConditionKind kind) { return static_ca
 enum class ConditionPart : std::uint16_t {
     none = 0,
     event = 1U << 0,
-    errorInfo = 1U << 1,      // the kind's flag in the error-information comparator
-    frameType = 1U << 2,      // the frame format as frame-type code (3 or 4 for a remote frame)
+    errorInfo = 1U << 1,  // the kind's flag in the error-information comparator
+    frameType = 1U << 2,  // the frame format as frame-type code (3 or 4 for a remote frame)
     data = 1U << 3,
     dlc = 1U << 4,
     frameTypeFlag1 = 1U << 5,
@@ -98,9 +100,8 @@ inline constexpr std::array kRows{
 }  // namespace condition_kind_table
 
 // A kind outside the table (unused included) writes nothing.
-inline constexpr CanConditionKindRow kNoConditionKind{CanConditionKind::unused, false, -1,
-                                                      ConditionPart::none, ConditionPart::none,
-                                                      ConditionPart::none};
+inline constexpr CanConditionKindRow kNoConditionKind{
+    CanConditionKind::unused, false, -1, ConditionPart::none, ConditionPart::none, ConditionPart::none};
 
 constexpr const CanConditionKindRow& conditionKind(std::int32_t kind) {
     const auto& rows = condition_kind_table::kRows;

@@ -45,8 +45,7 @@ constexpr ConditionPart partsIn(const CanConditionKindRow& row, CanProgram progr
 // compares one (the Logical and Advanced programs add its frame type, the
 // Normal one leaves that to the kind), then the parts of the kind's column.
 // The timer and counter parts are the Advanced program's own.
-void writeCanCondition(ModuleController& controller, CanProgram program,
-                       const CanTriggerSettings& settings, std::size_t condition,
-                       std::int32_t phrase, std::int32_t dataComparator);
+void writeCanCondition(ModuleController& controller, CanProgram program, const CanTriggerSettings& settings,
+                       std::size_t condition, std::int32_t phrase, std::int32_t dataComparator);
 
 }  // namespace vantrel

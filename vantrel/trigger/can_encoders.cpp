@@ -22,8 +22,7 @@ using module_map::condition::kOutOfRangeDlcBit;
 using module_map::condition::kStandardIdentifierShift;
 
 std::int32_t shiftedStandardIdentifier(std::int32_t identifier) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(identifier)
-                                     << kStandardIdentifierShift);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(identifier) << kStandardIdentifierShift);
 }
 
 // The one phrase of a one-phrase program, its comparator and its state.
@@ -37,16 +36,15 @@ bool ModuleController::encodeCanFrameType(std::int32_t code, std::int32_t phrase
         if (entry.code == code) {
             std::uint32_t detail = 0;
             writeRegister(reg::TRMaskCanFrameTypeMR, phrase, entry.mask, detail);
-            writeRegister(reg::TPEvalCanFrameTypeMR, phrase, phrase | kEnable6BitEvaluator,
-                          detail);
+            writeRegister(reg::TPEvalCanFrameTypeMR, phrase, phrase | kEnable6BitEvaluator, detail);
             return true;
         }
     }
     return false;
 }
 
-void ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
-                                        std::int32_t phrase, std::int32_t frameFormat) {
+void ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2, std::int32_t phrase,
+                                        std::int32_t frameFormat) {
     if (frameFormat == kStandardFrameFormat) {
         value1 = shiftedStandardIdentifier(value1);
         value2 = shiftedStandardIdentifier(value2);
@@ -58,24 +56,19 @@ void ModuleController::encodeCanFrameId(std::int32_t op, std::int32_t value1, st
     writeRegister(reg::TPEvalCanFrameIdMR, phrase, idEvaluatorValue(op, phrase), detail);
 }
 
-void ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1High,
-                                          std::int32_t value1Low, std::int32_t value2High,
-                                          std::int32_t value2Low, std::int32_t comparator,
+void ModuleController::encodeCanFrameData(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
+                                          std::int32_t value2High, std::int32_t value2Low, std::int32_t comparator,
                                           std::int32_t phrase) {
-    const DataBounds bounds =
-        dataBounds(op, DataWords{value1High, value1Low}, DataWords{value2High, value2Low});
+    const DataBounds bounds = dataBounds(op, DataWords{value1High, value1Low}, DataWords{value2High, value2Low});
     std::uint32_t detail = 0;
-    writeRegisterWide(reg::TRLEValueCanFrameDataMR, bounds.upper.high, bounds.upper.low,
-                      comparator, detail);
-    writeRegisterWide(reg::TRGEValueCanFrameDataMR, bounds.lower.high, bounds.lower.low,
-                      comparator, detail);
+    writeRegisterWide(reg::TRLEValueCanFrameDataMR, bounds.upper.high, bounds.upper.low, comparator, detail);
+    writeRegisterWide(reg::TRGEValueCanFrameDataMR, bounds.lower.high, bounds.lower.low, comparator, detail);
     writeRegister(reg::TPEvalCanFrameDataMR, phrase, dataEvaluatorValue(op, comparator), detail);
 }
 
-void ModuleController::encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High,
-                                                  std::int32_t value1Low,
-                                                  std::int32_t value2High,
-                                                  std::int32_t value2Low, std::int32_t phrase) {
+void ModuleController::encodeCanFrameDataInPhrase(std::int32_t op, std::int32_t value1High, std::int32_t value1Low,
+                                                  std::int32_t value2High, std::int32_t value2Low,
+                                                  std::int32_t phrase) {
     encodeCanFrameData(op, value1High, value1Low, value2High, value2Low, phrase, phrase);
 }
 

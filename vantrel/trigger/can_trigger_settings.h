@@ -16,7 +16,7 @@ inline constexpr int kDataBytesPerCondition = 8;
 
 struct CanTriggerSettings {
     std::array<std::int16_t, kCanConditionCount> conditionType{};  // a CanConditionKind
-    std::array<std::int16_t, kCanConditionCount> frameFormat{};  // 1 standard, else extended
+    std::array<std::int16_t, kCanConditionCount> frameFormat{};    // 1 standard, else extended
     std::array<bool, kCanConditionCount> idEnabled{};
     std::array<std::int32_t, kCanConditionCount> idValue1{};
     std::array<std::int32_t, kCanConditionCount> idValue2{};

@@ -21,8 +21,12 @@ struct SetupWrite {
     std::int32_t timingNumber;  // 1 to 6: linTiming value of that number
 };
 
-constexpr SetupWrite constant(module_map::Field target, std::int32_t value) { return {target, value, 0}; }
-constexpr SetupWrite timing(module_map::Field target, std::int32_t number) { return {target, 0, number}; }
+constexpr SetupWrite constant(module_map::Field target, std::int32_t value) {
+    return {target, value, 0};
+}
+constexpr SetupWrite timing(module_map::Field target, std::int32_t number) {
+    return {target, 0, number};
+}
 
 // In the order the module receives them.
 constexpr std::array kLinBusSetup{
@@ -65,9 +69,7 @@ std::int32_t ModuleController::setUpLinBus() {
 
     for (const SetupWrite& write : kLinBusSetup) {
         const std::int32_t value =
-            write.timingNumber == 0
-                ? write.value
-                : linTiming[static_cast<std::size_t>(write.timingNumber - 1)];
+            write.timingNumber == 0 ? write.value : linTiming[static_cast<std::size_t>(write.timingNumber - 1)];
         writeField(*this, write.field, value, detail);
     }
     return errorCode == kNoError ? 1 : 0;

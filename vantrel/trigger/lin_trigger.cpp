@@ -18,17 +18,17 @@
 namespace vantrel {
 namespace {
 
-constexpr std::int32_t kInstance = 0;  // phrase 0, comparator 0, state 0
+constexpr std::int32_t kInstance = 0;                               // phrase 0, comparator 0, state 0
 constexpr std::int32_t kErrorInfoEvaluator = kEnable4BitEvaluator;  // comparator 0
 constexpr std::int32_t kEvaluatorOff = 0;
 
 // The steps of a frame condition, each one or more register writes.
 enum class ConditionStep {
-    identifier,          // bounds and evaluator of the frame identifier
-    dataMask,            // "TRMaskLinFrameDataMR"
-    data,                // bounds and evaluator of the frame data
-    errorInfo,           // error-information mask and its evaluator
-    clearIdEvaluator,    // the evaluators the condition leaves off
+    identifier,        // bounds and evaluator of the frame identifier
+    dataMask,          // "TRMaskLinFrameDataMR"
+    data,              // bounds and evaluator of the frame data
+    errorInfo,         // error-information mask and its evaluator
+    clearIdEvaluator,  // the evaluators the condition leaves off
     clearDataEvaluator,
     clearErrorInfoEvaluator,
 };
@@ -96,12 +96,9 @@ DataWords asWords(std::uint32_t high, std::uint32_t low) {
 
 }  // namespace
 
-std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
-                                                 std::int16_t checksumControl,
-                                                 std::int32_t idValue1, std::int32_t idValue2,
-                                                 std::int16_t idOperator,
-                                                 std::int16_t dataOperator,
-                                                 std::int32_t errorInfoMask) {
+std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType, std::int16_t checksumControl,
+                                                 std::int32_t idValue1, std::int32_t idValue2, std::int16_t idOperator,
+                                                 std::int16_t dataOperator, std::int32_t errorInfoMask) {
     std::uint32_t detail = 0;
     // Whether the link opened is not examined: over a link that did not
     // open the setup's writes fail.
@@ -112,9 +109,8 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     }
     writeField(*this, lin::kBusProtocolControlMore, lin::kLinBusProtocol, detail);
 
-    const ConditionData packed = usesData(linTriggerType)
-                                     ? packedConditionData(canTriggerSettings, kLinDataCondition)
-                                     : ConditionData{};
+    const ConditionData packed =
+        usesData(linTriggerType) ? packedConditionData(canTriggerSettings, kLinDataCondition) : ConditionData{};
     writeField(*this, lin::kChecksumControl, checksumControl, detail);
 
     for (ConditionStep step : conditionSteps(linTriggerType)) {
@@ -123,20 +119,17 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
                 encodeLinFrameId(idOperator, idValue1, idValue2, kInstance);
                 break;
             case dataMask:
-                writeRegisterWide(reg::TRMaskLinFrameDataMR, packed.mask.high, packed.mask.low,
-                                  kInstance, detail);
+                writeRegisterWide(reg::TRMaskLinFrameDataMR, packed.mask.high, packed.mask.low, kInstance, detail);
                 break;
             case data:
                 encodeLinFrameData(dataOperator, static_cast<std::uint32_t>(packed.value1.high),
                                    static_cast<std::uint32_t>(packed.value1.low),
                                    static_cast<std::uint32_t>(packed.value2.high),
-                                   static_cast<std::uint32_t>(packed.value2.low), kInstance,
-                                   kInstance);
+                                   static_cast<std::uint32_t>(packed.value2.low), kInstance, kInstance);
                 break;
             case errorInfo:
                 writeRegister(reg::TRMaskLinFrameErrorInfoMR, kInstance, errorInfoMask, detail);
-                writeRegister(reg::TPEvalLinFrameErrorInfoMR, kInstance, kErrorInfoEvaluator,
-                              detail);
+                writeRegister(reg::TPEvalLinFrameErrorInfoMR, kInstance, kErrorInfoEvaluator, detail);
                 break;
             case clearIdEvaluator:
                 writeRegister(reg::TPEvalLinFrameIdMR, kInstance, kEvaluatorOff, detail);
@@ -159,8 +152,8 @@ std::int32_t ModuleController::programLinTrigger(std::int16_t linTriggerType,
     return restartLinFsm(session) ? 1 : 0;
 }
 
-std::int32_t ModuleController::encodeLinFrameId(std::int32_t op, std::int32_t value1,
-                                                std::int32_t value2, std::int32_t instance) {
+std::int32_t ModuleController::encodeLinFrameId(std::int32_t op, std::int32_t value1, std::int32_t value2,
+                                                std::int32_t instance) {
     std::uint32_t detail = 0;
     const IdentifierBounds bounds = identifierBounds(op, value1, value2);
     writeRegister(reg::TRGEValueLinFrameIdMR, instance, bounds.lower, detail);
@@ -169,21 +162,15 @@ std::int32_t ModuleController::encodeLinFrameId(std::int32_t op, std::int32_t va
     return 1;
 }
 
-std::int32_t ModuleController::encodeLinFrameData(std::int32_t op, std::uint32_t value1High,
-                                                  std::uint32_t value1Low,
-                                                  std::uint32_t value2High,
-                                                  std::uint32_t value2Low,
+std::int32_t ModuleController::encodeLinFrameData(std::int32_t op, std::uint32_t value1High, std::uint32_t value1Low,
+                                                  std::uint32_t value2High, std::uint32_t value2Low,
                                                   std::int32_t comparator, std::int32_t phrase) {
     std::uint32_t detail = 0;
-    const DataBounds bounds =
-        dataBounds(op, asWords(value1High, value1Low), asWords(value2High, value2Low));
+    const DataBounds bounds = dataBounds(op, asWords(value1High, value1Low), asWords(value2High, value2Low));
     // The upper bound first, unlike the identifier encoder.
-    writeRegisterWide(reg::TRLEValueLinFrameDataMR, bounds.upper.high, bounds.upper.low,
-                      comparator, detail);
-    writeRegisterWide(reg::TRGEValueLinFrameDataMR, bounds.lower.high, bounds.lower.low,
-                      comparator, detail);
-    writeRegister(reg::TPEvalLinFrameDataMR, phrase, dataEvaluatorValue(op, comparator),
-                  detail);
+    writeRegisterWide(reg::TRLEValueLinFrameDataMR, bounds.upper.high, bounds.upper.low, comparator, detail);
+    writeRegisterWide(reg::TRGEValueLinFrameDataMR, bounds.lower.high, bounds.lower.low, comparator, detail);
+    writeRegister(reg::TPEvalLinFrameDataMR, phrase, dataEvaluatorValue(op, comparator), detail);
     return 1;
 }
 

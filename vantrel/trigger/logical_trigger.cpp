@@ -58,8 +58,7 @@ bool ModuleController::programLogicalTrigger() {
     return runCanProgram(*this, MachineAfterProgram::started, [this] {
         const CanTriggerSettings& settings = canTriggerSettings;
         const auto used = static_cast<std::int32_t>(
-            std::count_if(settings.conditionType.begin(),
-                          settings.conditionType.begin() + kLogicalConditionCount,
+            std::count_if(settings.conditionType.begin(), settings.conditionType.begin() + kLogicalConditionCount,
                           [](std::int16_t kind) { return kind != conditionTypeOf(CanConditionKind::unused); }));
         setUpLogicalPhrases(used);
 

@@ -17,8 +17,7 @@ constexpr std::size_t kCondition0 = 0;
 bool ModuleController::programNormalTrigger() {
     return runCanProgram(*this, MachineAfterProgram::started, [this] {
         setUpSinglePhrase();
-        writeCanCondition(*this, CanProgram::normal, canTriggerSettings, kCondition0, kPhrase0,
-                          kPhrase0);
+        writeCanCondition(*this, CanProgram::normal, canTriggerSettings, kCondition0, kPhrase0, kPhrase0);
     });
 }
 

@@ -4,8 +4,7 @@
 
 namespace vantrel {
 
-void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps,
-              std::int32_t instance) {
+void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps, std::int32_t instance) {
     std::uint32_t detail = 0;
     for (const RegisterWrite& step : steps) {
         // Register values fit the 31 bits of the write's value.

@@ -14,7 +14,6 @@ using RegisterWrite = module_map::FieldValue;
 
 // Writes the steps in order, all at one instance. A failed write shows only
 // in errorCode; the remaining steps are written all the same.
-void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps,
-              std::int32_t instance);
+void writeAll(ModuleController& controller, std::span<const RegisterWrite> steps, std::int32_t instance);
 
 }  // namespace vantrel

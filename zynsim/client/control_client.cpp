@@ -29,16 +29,19 @@ std::optional<ControlAddress> clientControlAddress(const std::string& given, con
         return address;
     }
     if (!loopback->secret.empty()) {
-        why = "the secret is not given on the command line, where every user of this machine sees it: give "
-              "--control tcp:127.0.0.1:" + std::to_string(loopback->port) + " and the secret in " +
-              kControlSecretVariable;
+        why =
+            "the secret is not given on the command line, where every user of this machine sees it: give "
+            "--control tcp:127.0.0.1:" +
+            std::to_string(loopback->port) + " and the secret in " + kControlSecretVariable;
         return std::nullopt;
     }
     const std::string secret = secretFromEnvironment != nullptr ? secretFromEnvironment : "";
     if (!sim_link::wellFormedSecret(secret)) {
         why = std::string{"the control port's secret goes into "} + kControlSecretVariable + ", as " +
-              std::to_string(sim_link::kSecretDigits) + " lower-case hex digits (the end of zynsim's 'control on' "
-              "line), and " + (secret.empty() ? "it is not set" : "it holds something else");
+              std::to_string(sim_link::kSecretDigits) +
+              " lower-case hex digits (the end of zynsim's 'control on' "
+              "line), and " +
+              (secret.empty() ? "it is not set" : "it holds something else");
         return std::nullopt;
     }
     loopback->secret = secret;
@@ -101,23 +104,23 @@ bool ControlConnection::greet(const std::string& secret, std::ostream& err) {
         }
         const sim_link::ClientGreeting::Step step = exchange.take(answer);
         switch (step.kind) {
-        case Kind::answer:
-            line = step.line;
-            continue;
-        case Kind::welcomed:
-            return true;
-        case Kind::refused:
-            err << "zynsim: " << place_ << " refused the control link (" << sim_link::refusalWord(step.refusal)
-                << "): " << step.text << '\n';
-            return false;
-        case Kind::impostor:
-            err << "zynsim: " << place_ << " is no zynsim holding the secret of " << kControlSecretVariable << ": "
-                << step.text << '\n';
-            return false;
-        case Kind::secretNeeded:
-        case Kind::controlSocket:
-        case Kind::unknown:
-            break;
+            case Kind::answer:
+                line = step.line;
+                continue;
+            case Kind::welcomed:
+                return true;
+            case Kind::refused:
+                err << "zynsim: " << place_ << " refused the control link (" << sim_link::refusalWord(step.refusal)
+                    << "): " << step.text << '\n';
+                return false;
+            case Kind::impostor:
+                err << "zynsim: " << place_ << " is no zynsim holding the secret of " << kControlSecretVariable << ": "
+                    << step.text << '\n';
+                return false;
+            case Kind::secretNeeded:
+            case Kind::controlSocket:
+            case Kind::unknown:
+                break;
         }
         err << "zynsim: " << place_ << " answered no greeting of zynsim's control port: " << answer << '\n';
         return false;

@@ -23,7 +23,8 @@ using nlohmann::json;
 // reaches the answer whole, where what() would end at the NUL.
 class BadRequest : public std::invalid_argument {
 public:
-    explicit BadRequest(std::string reason) : std::invalid_argument("bad control request"), reason_(std::move(reason)) {}
+    explicit BadRequest(std::string reason)
+        : std::invalid_argument("bad control request"), reason_(std::move(reason)) {}
     const std::string& reason() const noexcept { return reason_; }
 
 private:
@@ -50,9 +51,8 @@ std::uint64_t number(const json& request, const char* name, std::uint64_t min, s
     std::uint64_t parsed = 0;
     if (value.is_number_unsigned()) {
         parsed = value.get<std::uint64_t>();
-    } else if (value.is_number_integer() ||
-               (value.is_number_float() && std::isfinite(value.get<double>()) &&
-                std::trunc(value.get<double>()) == value.get<double>())) {
+    } else if (value.is_number_integer() || (value.is_number_float() && std::isfinite(value.get<double>()) &&
+                                             std::trunc(value.get<double>()) == value.get<double>())) {
         // Below zero, or a whole number too large for an integer, such as 1e30.
         throw outOfRange(name, min, max, value.dump());
     } else if (value.is_string()) {
@@ -85,9 +85,13 @@ constexpr std::uint64_t kMaxWidth = 64;
 constexpr std::uint64_t kFirstEchoField = 1;
 constexpr std::uint64_t kLastEchoField = 4;
 
-json ok() { return json{{"ok", true}}; }
+json ok() {
+    return json{{"ok", true}};
+}
 
-json failure(const std::string& reason) { return json{{"ok", false}, {"error", reason}}; }
+json failure(const std::string& reason) {
+    return json{{"ok", false}, {"error", reason}};
+}
 
 // An answer as it goes on the wire: one line; bytes of the request that are
 // no UTF-8, quoted in an error, come out as U+FFFD.
@@ -249,9 +253,8 @@ json ControlCommands::write(const json& request) {
 
 RequestsAnswer ControlCommands::listRequests(const json& request) {
     const std::uint64_t after = request.contains("after") ? number(request, "after", 0, kMaxUint64) : 0;
-    const std::uint64_t limit = request.contains("limit")
-                                    ? number(request, "limit", 1, RequestsAnswer::kMaxLimit)
-                                    : RequestsAnswer::kDefaultLimit;
+    const std::uint64_t limit = request.contains("limit") ? number(request, "limit", 1, RequestsAnswer::kMaxLimit)
+                                                          : RequestsAnswer::kDefaultLimit;
     return RequestsAnswer(after, limit, model_.requestsDecoded());
 }
 
@@ -402,7 +405,8 @@ std::span<const ControlCommands::Command> ControlCommands::commands() {
         {"wrong-echo", &ControlCommands::wrongEcho, R"(spoil echo field 1 (command code), 2 (address),
                      3 (count field) or 4 (snapshot flag) of the next reply
                      {"cmd":"wrong-echo","field":2})"},
-        {"refuse-connections", &ControlCommands::refuseConnections, R"(refuse connections to the module socket, or stop that
+        {"refuse-connections", &ControlCommands::refuseConnections,
+         R"(refuse connections to the module socket, or stop that
                      {"cmd":"refuse-connections","on":true})"},
         {"drop-connection", &ControlCommands::dropConnection, R"(close the client's link now
                      {"cmd":"drop-connection"} -> {"ok":true,"dropped":true})"},

@@ -8,8 +8,7 @@ namespace zynsim {
 namespace {
 
 NamedRegister named(const module_map::Field& row, std::int32_t instance) {
-    const std::uint32_t address =
-        module_map::instanceAddress(row.address, static_cast<std::uint32_t>(instance));
+    const std::uint32_t address = module_map::instanceAddress(row.address, static_cast<std::uint32_t>(instance));
     return NamedRegister{row.name, instance, address, row.width};
 }
 

@@ -21,9 +21,10 @@ constexpr std::uint8_t kTagFlip = wire::kTagStep;
 
 EchoField Faults::echoFieldFromNumber(std::int64_t number) {
     if (number < kFirstEchoField || number > kLastEchoField) {
-        throw std::invalid_argument("echo field must be 1 (command code), 2 (address), 3 (count field) or "
-                                    "4 (snapshot flag), not " +
-                                    std::to_string(number));
+        throw std::invalid_argument(
+            "echo field must be 1 (command code), 2 (address), 3 (count field) or "
+            "4 (snapshot flag), not " +
+            std::to_string(number));
     }
     return static_cast<EchoField>(number);
 }
@@ -46,8 +47,7 @@ bool Faults::applyTo(std::vector<std::uint8_t>& reply) {
         return false;
     }
     if (armedNow.wrongEcho_) {
-        const std::size_t first =
-            (static_cast<std::size_t>(*armedNow.wrongEcho_) - 1) * wire::kBytesPerLong;
+        const std::size_t first = (static_cast<std::size_t>(*armedNow.wrongEcho_) - 1) * wire::kBytesPerLong;
         if (first < reply.size()) {
             reply[first] ^= kValueFlip;
         }

@@ -16,12 +16,9 @@ namespace reg = module_map::reg;
 inline constexpr std::uint32_t kReadOnlyRegionEnd = module_map::kReadOnlyRegion.last + 1;
 
 inline constexpr std::array kPowerOnValues{
-    module_map::FieldValue{reg::HardwareRevMajor, 3},
-    module_map::FieldValue{reg::HardwareRevMinor, 2},
-    module_map::FieldValue{reg::HardwareSerialNum, 20417},
-    module_map::FieldValue{reg::FirmwareSet0RevMajor, 4},
-    module_map::FieldValue{reg::FirmwareSet0RevMinor, 11},
-    module_map::FieldValue{reg::UsbConnectionGood, 1},
+    module_map::FieldValue{reg::HardwareRevMajor, 3},      module_map::FieldValue{reg::HardwareRevMinor, 2},
+    module_map::FieldValue{reg::HardwareSerialNum, 20417}, module_map::FieldValue{reg::FirmwareSet0RevMajor, 4},
+    module_map::FieldValue{reg::FirmwareSet0RevMinor, 11}, module_map::FieldValue{reg::UsbConnectionGood, 1},
 };
 
 enum class LiveSource {

@@ -148,15 +148,15 @@ std::uint64_t ModuleModel::liveValue(std::uint32_t registerIndex) const {
     const LiveRegister& live = kLiveRegisters[registerIndex];
     std::uint64_t value = 0;
     switch (live.source) {
-    case LiveSource::microsecondsSincePowerOn:
-        value = clock_() - powerOnAt_;
-        break;
-    case LiveSource::requestsDecoded:
-        value = requestsDecoded_;
-        break;
-    case LiveSource::repliesSent:
-        value = repliesSent_;
-        break;
+        case LiveSource::microsecondsSincePowerOn:
+            value = clock_() - powerOnAt_;
+            break;
+        case LiveSource::requestsDecoded:
+            value = requestsDecoded_;
+            break;
+        case LiveSource::repliesSent:
+            value = repliesSent_;
+            break;
     }
     return value & lowBitsMask(live.field.width);
 }

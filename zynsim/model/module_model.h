@@ -57,9 +57,7 @@ public:
     // What the read requests()[index] returned: its first 64 bits, the
     // aligned word at the lowest bits; 0 for a write.
     std::uint64_t requestReturned(std::size_t index) const { return historyReturned_[index]; }
-    std::uint64_t requestNumber(std::size_t index) const {
-        return requestsDecoded_ - history_.size() + 1 + index;
-    }
+    std::uint64_t requestNumber(std::size_t index) const { return requestsDecoded_ - history_.size() + 1 + index; }
     void clearRequests() {
         history_.clear();
         historyTimes_.clear();

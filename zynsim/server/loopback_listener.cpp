@@ -43,7 +43,9 @@ LoopbackListener::LoopbackListener(const std::string& address) : port_(portOf(ad
     socket_ = listenOnLoopback(port_, kBacklog);
 }
 
-std::string LoopbackListener::place() const { return std::string{kLoopbackHost} + std::to_string(port_); }
+std::string LoopbackListener::place() const {
+    return std::string{kLoopbackHost} + std::to_string(port_);
+}
 
 void LoopbackListener::resume() {
     if (!socket_) {

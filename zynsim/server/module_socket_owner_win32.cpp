@@ -2,6 +2,8 @@
 
 namespace zynsim {
 
-std::optional<ModuleSocketOwner> moduleSocketOwner(const std::string& /*path*/) { return std::nullopt; }
+std::optional<ModuleSocketOwner> moduleSocketOwner(const std::string& /*path*/) {
+    return std::nullopt;
+}
 
 }  // namespace zynsim

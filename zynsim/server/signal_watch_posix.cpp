@@ -25,7 +25,9 @@ namespace {
 
 constexpr std::size_t kInputChunk = 512;
 
-SocketId idOf(int fd) { return static_cast<SocketId>(fd); }
+SocketId idOf(int fd) {
+    return static_cast<SocketId>(fd);
+}
 
 }  // namespace
 

@@ -35,15 +35,15 @@ Waker& waker() {
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
     switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        waker().wake();
-        return TRUE;
-    default:
-        return FALSE;
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            waker().wake();
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -79,8 +79,7 @@ void connectedPair(OwnedSocket& receiver, OwnedSocket& sender) {
     int theirsLength = sizeof(theirs);
     if (!receiver ||
         ::getsockname(static_cast<SOCKET>(sender.get()), reinterpret_cast<sockaddr*>(&ours), &oursLength) != 0 ||
-        ::getpeername(static_cast<SOCKET>(receiver.get()), reinterpret_cast<sockaddr*>(&theirs), &theirsLength) !=
-            0 ||
+        ::getpeername(static_cast<SOCKET>(receiver.get()), reinterpret_cast<sockaddr*>(&theirs), &theirsLength) != 0 ||
         ours.sin_port != theirs.sin_port || ours.sin_addr.s_addr != theirs.sin_addr.s_addr) {
         throw std::runtime_error("cannot make the socket that wakes the loop: another connection came in");
     }

@@ -19,9 +19,13 @@ constexpr int kWaitForever = -1;
 // request, few enough that a client sending without end cannot hold the loop.
 constexpr int kMaxCatchUpRounds = 4096;
 
-Watch watch(SocketId socket, bool wantSend) { return Watch{socket, true, wantSend, {}}; }
+Watch watch(SocketId socket, bool wantSend) {
+    return Watch{socket, true, wantSend, {}};
+}
 
-bool toReceive(Readiness ready) { return ready.receive || ready.failed; }
+bool toReceive(Readiness ready) {
+    return ready.receive || ready.failed;
+}
 
 const std::string kTooManyControlClients = controlFailureLine(
     "too many control clients: " + std::to_string(kMaxControlClients) + " are connected; close one and try again");
@@ -37,8 +41,8 @@ bool pastOutputBound(const StreamConnection& connection, const char* peer) {
     return true;
 }
 
-std::unique_ptr<LoopbackListener> loopbackListener(const std::optional<std::string>& address,
-                                                   const std::string& secret, const char* what) {
+std::unique_ptr<LoopbackListener> loopbackListener(const std::optional<std::string>& address, const std::string& secret,
+                                                   const char* what) {
     if (!address) {
         return nullptr;
     }
@@ -72,7 +76,9 @@ SimServer::SimServer(ModuleModel& model, const ServerPaths& paths)
     controlPeers_ = GreetingPool{controlLoopback_.get(), sim_link::LinkKind::control, paths.controlSecret, {}};
 }
 
-std::string SimServer::loopbackAddress() const { return loopbackSocket_ ? loopbackSocket_->place() : ""; }
+std::string SimServer::loopbackAddress() const {
+    return loopbackSocket_ ? loopbackSocket_->place() : "";
+}
 
 std::string SimServer::loopbackSimulatorValue() const {
     return loopbackSocket_ ? sim_link::loopbackSimulatorValue(loopbackSocket_->port(), loopbackPeers_.secret) : "";
@@ -157,8 +163,8 @@ SimServer::Watched SimServer::watched(bool acceptingNow) const {
         // A client whose long answer is being written is not read from
         // meanwhile, so its next requests wait in the socket.
         const bool streaming = control.streaming.has_value();
-        w.sockets.push_back(Watch{control.connection.socket(), !streaming,
-                                  streaming || control.connection.hasPending(), {}});
+        w.sockets.push_back(
+            Watch{control.connection.socket(), !streaming, streaming || control.connection.hasPending(), {}});
     }
     return w;
 }
@@ -409,20 +415,21 @@ bool SimServer::takeGreetingLine(GreetingPeer& peer, const std::string& line, co
     using Kind = sim_link::ServerGreeting::Step::Kind;
     const sim_link::ServerGreeting::Step step = peer.exchange.take(line);
     switch (step.kind) {
-    case Kind::answer:
-        peer.connection.queue(step.line);
-        return false;
-    case Kind::refused:
-        refusePeer(peer, step.line,
-                   "refused a connection on " + placeOf(pool) + ": it " + step.said + "; nothing was read or changed");
-        return true;
-    case Kind::accepted:
-        if (pool.kind == sim_link::LinkKind::control) {
-            admitControlClient(peer, pool);
-        } else {
-            admitClient(peer, pool);
-        }
-        return true;
+        case Kind::answer:
+            peer.connection.queue(step.line);
+            return false;
+        case Kind::refused:
+            refusePeer(
+                peer, step.line,
+                "refused a connection on " + placeOf(pool) + ": it " + step.said + "; nothing was read or changed");
+            return true;
+        case Kind::accepted:
+            if (pool.kind == sim_link::LinkKind::control) {
+                admitControlClient(peer, pool);
+            } else {
+                admitClient(peer, pool);
+            }
+            return true;
     }
     return true;
 }

@@ -64,10 +64,10 @@ inline constexpr std::chrono::milliseconds kAcceptPause{100};
 
 // Where the server serves; at least one place for the module.
 struct ServerPaths {
-    std::optional<std::string> module;   // the Unix socket the driver's D2XX connects to, if any
-    std::optional<std::string> control;  // the control socket, if any
-    std::optional<std::string> loopback; // "127.0.0.1:PORT" for the module, if any
-    std::string loopbackSecret;          // what a driver's greeting on the loopback port must prove
+    std::optional<std::string> module;           // the Unix socket the driver's D2XX connects to, if any
+    std::optional<std::string> control;          // the control socket, if any
+    std::optional<std::string> loopback;         // "127.0.0.1:PORT" for the module, if any
+    std::string loopbackSecret;                  // what a driver's greeting on the loopback port must prove
     std::optional<std::string> controlLoopback;  // "127.0.0.1:PORT" for control requests, if any
     std::string controlSecret;                   // what a control client there must prove
     bool untilInputEnds = false;                 // the end of standard input stops it too
@@ -119,7 +119,7 @@ private:
     struct GreetingPool {
         Listener* listener = nullptr;  // none when that place is not served
         sim_link::LinkKind kind = sim_link::LinkKind::module;
-        std::string secret;            // what its clients must prove; empty on a Unix socket
+        std::string secret;  // what its clients must prove; empty on a Unix socket
         std::list<GreetingPeer> peers;
     };
 
@@ -140,8 +140,7 @@ private:
     // A control client has greeted: it is served, or refused as one too many.
     void admitControlClient(GreetingPeer& peer, const GreetingPool& pool);
     // Sends the refusal line, then closes; says why on standard error.
-    void refusePeer(GreetingPeer& peer, sim_link::Refusal refusal, const std::string& text,
-                    const std::string& notice);
+    void refusePeer(GreetingPeer& peer, sim_link::Refusal refusal, const std::string& text, const std::string& notice);
     void refusePeer(GreetingPeer& peer, const std::string& refusalLine, const std::string& notice);
     // Where a pool's connections came in, for the lines on standard error.
     static std::string placeOf(const GreetingPool& pool);

@@ -73,7 +73,7 @@ bool descriptorShortage(int error) noexcept;
 struct Readiness {
     bool receive = false;  // bytes, a connection to accept, or the peer's end
     bool send = false;
-    bool failed = false;   // an error or a hang-up
+    bool failed = false;  // an error or a hang-up
     [[nodiscard]] bool any() const { return receive || send || failed; }
 };
 

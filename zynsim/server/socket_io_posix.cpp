@@ -18,11 +18,17 @@ namespace {
 
 // A descriptor as the system calls take it; every SocketId of this platform
 // came from one.
-int fdOf(SocketId socket) { return static_cast<int>(socket); }
+int fdOf(SocketId socket) {
+    return static_cast<int>(socket);
+}
 
-SocketId idOf(int fd) { return fd < 0 ? kNoSocket : static_cast<SocketId>(fd); }
+SocketId idOf(int fd) {
+    return fd < 0 ? kNoSocket : static_cast<SocketId>(fd);
+}
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -32,7 +38,9 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
-std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string failure(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 SocketStep stepOf(ssize_t result) {
     if (result > 0) {
@@ -47,13 +55,21 @@ SocketStep stepOf(ssize_t result) {
 
 }  // namespace
 
-void closeSocket(SocketId socket) noexcept { ::close(fdOf(socket)); }
+void closeSocket(SocketId socket) noexcept {
+    ::close(fdOf(socket));
+}
 
-bool startSockets(std::string& /*why*/) { return true; }
+bool startSockets(std::string& /*why*/) {
+    return true;
+}
 
-int lastSocketError() noexcept { return errno; }
+int lastSocketError() noexcept {
+    return errno;
+}
 
-std::string socketErrorText(int error) { return std::strerror(error); }
+std::string socketErrorText(int error) {
+    return std::strerror(error);
+}
 
 bool descriptorShortage(int error) noexcept {
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
@@ -74,8 +90,8 @@ bool waitForSockets(std::span<Watch> watches, int timeoutMs) {
     }
     for (std::size_t n = 0; n < watches.size(); ++n) {
         const short events = fds[n].revents;
-        watches[n].ready = Readiness{(events & POLLIN) != 0, (events & POLLOUT) != 0,
-                                     (events & (POLLERR | POLLHUP | POLLNVAL)) != 0};
+        watches[n].ready =
+            Readiness{(events & POLLIN) != 0, (events & POLLOUT) != 0, (events & (POLLERR | POLLHUP | POLLNVAL)) != 0};
     }
     return true;
 }

@@ -12,12 +12,18 @@ namespace {
 
 constexpr WORD kWinsockVersion = MAKEWORD(2, 2);
 
-SOCKET handleOf(SocketId socket) { return static_cast<SOCKET>(socket); }
+SOCKET handleOf(SocketId socket) {
+    return static_cast<SOCKET>(socket);
+}
 
-SocketId idOf(SOCKET socket) { return socket == INVALID_SOCKET ? kNoSocket : static_cast<SocketId>(socket); }
+SocketId idOf(SOCKET socket) {
+    return socket == INVALID_SOCKET ? kNoSocket : static_cast<SocketId>(socket);
+}
 
 // One Winsock send or recv moves at most INT_MAX bytes.
-int chunkSize(std::size_t bytes) { return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX)); }
+int chunkSize(std::size_t bytes) {
+    return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
+}
 
 sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -27,7 +33,9 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
-std::string failure(const std::string& what) { return what + ": " + socketErrorText(::WSAGetLastError()); }
+std::string failure(const std::string& what) {
+    return what + ": " + socketErrorText(::WSAGetLastError());
+}
 
 SocketStep stepOf(int result) {
     if (result > 0) {
@@ -47,13 +55,14 @@ bool setNonBlocking(SOCKET socket, bool on) {
 
 void sendAtOnce(SOCKET socket) {
     const BOOL on = TRUE;
-    static_cast<void>(
-        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof(on)));
+    static_cast<void>(::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof(on)));
 }
 
 }  // namespace
 
-void closeSocket(SocketId socket) noexcept { ::closesocket(handleOf(socket)); }
+void closeSocket(SocketId socket) noexcept {
+    ::closesocket(handleOf(socket));
+}
 
 // Started once and left running: sockets are needed until the process ends.
 bool startSockets(std::string& why) {
@@ -68,7 +77,9 @@ bool startSockets(std::string& why) {
     return true;
 }
 
-int lastSocketError() noexcept { return ::WSAGetLastError(); }
+int lastSocketError() noexcept {
+    return ::WSAGetLastError();
+}
 
 std::string socketErrorText(int error) {
     char text[256] = {};
@@ -81,7 +92,9 @@ std::string socketErrorText(int error) {
     return (said.empty() ? std::string{"Winsock error"} : said) + " (" + std::to_string(error) + ")";
 }
 
-bool descriptorShortage(int error) noexcept { return error == WSAEMFILE || error == WSAENOBUFS; }
+bool descriptorShortage(int error) noexcept {
+    return error == WSAEMFILE || error == WSAENOBUFS;
+}
 
 bool waitForSockets(std::span<Watch> watches, int timeoutMs) {
     std::vector<WSAPOLLFD> fds;

@@ -28,7 +28,9 @@ void StreamConnection::queue(std::span<const std::uint8_t> bytes) {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
 }
 
-void StreamConnection::queue(const std::string& text) { pending_.insert(pending_.end(), text.begin(), text.end()); }
+void StreamConnection::queue(const std::string& text) {
+    pending_.insert(pending_.end(), text.begin(), text.end());
+}
 
 bool StreamConnection::flush() {
     std::size_t sent = 0;

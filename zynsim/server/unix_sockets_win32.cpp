@@ -9,10 +9,16 @@ const std::string kNoUnixSockets =
 
 }  // namespace
 
-std::string unixSocketPathProblem(const std::string& /*path*/) { return kNoUnixSockets; }
+std::string unixSocketPathProblem(const std::string& /*path*/) {
+    return kNoUnixSockets;
+}
 
-std::unique_ptr<Listener> listenOnUnixSocket(const std::string& /*path*/) { throw SocketError(kNoUnixSockets); }
+std::unique_ptr<Listener> listenOnUnixSocket(const std::string& /*path*/) {
+    throw SocketError(kNoUnixSockets);
+}
 
-OwnedSocket connectToUnixSocket(const std::string& /*path*/) { throw SocketError(kNoUnixSockets); }
+OwnedSocket connectToUnixSocket(const std::string& /*path*/) {
+    throw SocketError(kNoUnixSockets);
+}
 
 }  // namespace zynsim

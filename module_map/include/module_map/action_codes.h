@@ -24,12 +24,12 @@ struct ActionCode {
 // Codes 1 to 13 in code order. Where a phrase carries two codes for one
 // register, the smaller code wins.
 inline constexpr std::array kActionCodes{
-    ActionCode{1, reg::TPCanActionTimer0, 2},    ActionCode{2, reg::TPCanActionTimer1, 2},
-    ActionCode{3, reg::TPCanActionTimer0, 4},    ActionCode{4, reg::TPCanActionTimer1, 4},
-    ActionCode{5, reg::TPCanActionCounter0, 1},  ActionCode{6, reg::TPCanActionCounter1, 1},
-    ActionCode{7, reg::TPCanActionCounter0, 2},  ActionCode{8, reg::TPCanActionCounter1, 2},
-    ActionCode{9, reg::TPCanActionCounter0, 3},  ActionCode{10, reg::TPCanActionCounter1, 3},
-    ActionCode{11, reg::TPCanActionState, 0},    ActionCode{12, reg::TPCanActionState, 1},
+    ActionCode{1, reg::TPCanActionTimer0, 2},   ActionCode{2, reg::TPCanActionTimer1, 2},
+    ActionCode{3, reg::TPCanActionTimer0, 4},   ActionCode{4, reg::TPCanActionTimer1, 4},
+    ActionCode{5, reg::TPCanActionCounter0, 1}, ActionCode{6, reg::TPCanActionCounter1, 1},
+    ActionCode{7, reg::TPCanActionCounter0, 2}, ActionCode{8, reg::TPCanActionCounter1, 2},
+    ActionCode{9, reg::TPCanActionCounter0, 3}, ActionCode{10, reg::TPCanActionCounter1, 3},
+    ActionCode{11, reg::TPCanActionState, 0},   ActionCode{12, reg::TPCanActionState, 1},
     ActionCode{13, reg::TPCanActionState, 2},
 };
 
@@ -47,7 +47,10 @@ static_assert(codesAscend(), "the action codes are not listed in code order");
 // The timer and counter action registers, in the order the program writes
 // them; each is 0 when no code of the phrase names it.
 inline constexpr std::array kTimerCounterActionRegisters{
-    reg::TPCanActionTimer0, reg::TPCanActionTimer1, reg::TPCanActionCounter0, reg::TPCanActionCounter1,
+    reg::TPCanActionTimer0,
+    reg::TPCanActionTimer1,
+    reg::TPCanActionCounter0,
+    reg::TPCanActionCounter1,
 };
 
 }  // namespace module_map::action

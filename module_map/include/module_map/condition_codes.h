@@ -16,7 +16,10 @@ struct FrameTypeMask {
     std::int32_t mask;
 };
 inline constexpr std::array kFrameTypeMasks{
-    FrameTypeMask{1, 4}, FrameTypeMask{2, 8}, FrameTypeMask{3, 16}, FrameTypeMask{4, 32},
+    FrameTypeMask{1, 4},
+    FrameTypeMask{2, 8},
+    FrameTypeMask{3, 16},
+    FrameTypeMask{4, 32},
 };
 // Bit 1, which no frame-type code selects; the programs write it directly.
 inline constexpr std::uint32_t kFrameTypeFlag1Mask = 2;
@@ -48,7 +51,9 @@ struct BusProtocolCode {
     std::uint32_t code;
 };
 inline constexpr std::array kBusProtocolCodes{
-    BusProtocolCode{1, 4}, BusProtocolCode{2, 8}, BusProtocolCode{3, 12},
+    BusProtocolCode{1, 4},
+    BusProtocolCode{2, 8},
+    BusProtocolCode{3, 12},
 };
 
 }  // namespace module_map::condition

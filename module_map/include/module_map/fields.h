@@ -98,13 +98,15 @@ inline constexpr Field ClockingFixed{"ClockingFixed", 0x800458, 8};
 inline constexpr Field ClockingRatio{"ClockingRatio", 0x800460, 7};
 
 inline constexpr std::array kFields{
-    LinFsmControl, LinFsmRestartClear, LinTiming1, LinTiming2, LinTiming3, LinTiming4, LinTiming5,
-    LinTiming6, LinSetupBit, LinProgramBit, LinPhraseHead, LinEvalCounter0, LinEvalCounter1,
-    LinEvalTimer0, LinEvalTimer1, LinActionCounter0, LinActionCounter1, LinActionTimer0,
-    LinActionTimer1, LinPhraseTail, LinProtocolModeLow, LinProtocolSelect, LinProtocolModeHigh,
-    TriggerFsmOptions, TriggerOutOptions, ClockingUpdate, ClockingPrescaler, ClockingRequestedRate,
-    ClockingActualRate, ClockingQuanta, ClockingMultiplier, ClockingRange, ClockingFixed,
-    ClockingRatio,
+    LinFsmControl,      LinFsmRestartClear, LinTiming1,          LinTiming2,
+    LinTiming3,         LinTiming4,         LinTiming5,          LinTiming6,
+    LinSetupBit,        LinProgramBit,      LinPhraseHead,       LinEvalCounter0,
+    LinEvalCounter1,    LinEvalTimer0,      LinEvalTimer1,       LinActionCounter0,
+    LinActionCounter1,  LinActionTimer0,    LinActionTimer1,     LinPhraseTail,
+    LinProtocolModeLow, LinProtocolSelect,  LinProtocolModeHigh, TriggerFsmOptions,
+    TriggerOutOptions,  ClockingUpdate,     ClockingPrescaler,   ClockingRequestedRate,
+    ClockingActualRate, ClockingQuanta,     ClockingMultiplier,  ClockingRange,
+    ClockingFixed,      ClockingRatio,
 };
 
 }  // namespace module_map::field

@@ -18,9 +18,8 @@ struct OperatorCode {
 
 // Operator fields (code / 4): 2 equal, 3 not equal, 4 to 7 the orderings.
 inline constexpr std::array kOperatorCodes{
-    OperatorCode{1, 8, false},  OperatorCode{2, 12, false}, OperatorCode{3, 20, false},
-    OperatorCode{4, 24, false}, OperatorCode{5, 28, false}, OperatorCode{6, 16, false},
-    OperatorCode{7, 8, true},   OperatorCode{8, 12, true},
+    OperatorCode{1, 8, false},  OperatorCode{2, 12, false}, OperatorCode{3, 20, false}, OperatorCode{4, 24, false},
+    OperatorCode{5, 28, false}, OperatorCode{6, 16, false}, OperatorCode{7, 8, true},   OperatorCode{8, 12, true},
 };
 
 // The row of an operator type, or nullptr outside 1 to 8.

@@ -8,7 +8,7 @@
 namespace module_map {
 
 enum class Access {
-    readOnly,   // identity, revision, timer and counter read-outs
+    readOnly,  // identity, revision, timer and counter read-outs
     writeOnly,
     readWrite,  // every writable named register
 };

@@ -93,9 +93,13 @@ enum class Refusal {
 inline constexpr std::array<std::string_view, 6> kRefusalWords{"busy",     "secret",  "version",
                                                                "greeting", "timeout", "crowded"};
 
-constexpr std::string_view refusalWord(Refusal refusal) { return kRefusalWords[static_cast<std::size_t>(refusal)]; }
+constexpr std::string_view refusalWord(Refusal refusal) {
+    return kRefusalWords[static_cast<std::size_t>(refusal)];
+}
 
-inline std::string welcomeLine() { return std::string{kWelcomeWord} + ' ' + std::to_string(kGreetingVersion) + '\n'; }
+inline std::string welcomeLine() {
+    return std::string{kWelcomeWord} + ' ' + std::to_string(kGreetingVersion) + '\n';
+}
 
 inline std::string refusalLine(Refusal refusal, std::string_view text) {
     return std::string{kRefusedWord} + ' ' + std::string{refusalWord(refusal)} + ' ' + std::string{text} + '\n';
@@ -120,7 +124,9 @@ inline std::optional<unsigned> versionNumber(std::string_view digits) {
     return version;
 }
 
-inline bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+inline bool isLowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 
 }  // namespace detail
 
@@ -137,6 +143,8 @@ inline bool lowerHexOfLength(std::string_view text, std::size_t digits) {
     return true;
 }
 
-inline bool wellFormedSecret(std::string_view secret) { return lowerHexOfLength(secret, kSecretDigits); }
+inline bool wellFormedSecret(std::string_view secret) {
+    return lowerHexOfLength(secret, kSecretDigits);
+}
 
 }  // namespace sim_link

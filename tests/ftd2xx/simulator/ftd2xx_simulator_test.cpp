@@ -46,7 +46,8 @@ TEST_F(Ftd2xxSimulator, ListingCountsOneOnlyWhileSomethingAccepts) {
         {"missing path", [&] { return (server.folder() / "missing.sock").string(); }},
         {"regular file", [&] { return regularFile; }},
         {"path too long for a socket", [] { return "/" + std::string(200, 'x'); }},
-        {"socket nobody listens on", [&] {
+        {"socket nobody listens on",
+         [&] {
              server.stopListening();
              return server.socketPath();
          }},

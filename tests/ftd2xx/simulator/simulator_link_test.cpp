@@ -120,8 +120,8 @@ struct ProbeRun {
 class SimulatorLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        process = std::make_unique<zynsim_test::ZynsimProcess>(std::vector<std::string>{
-            "--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
+        process = std::make_unique<zynsim_test::ZynsimProcess>(
+            std::vector<std::string>{"--socket", modulePath, "--control", controlPath, "--listen", "127.0.0.1:0"});
         const std::string ready = "zynsim: ready, ZYN_SIMULATOR=";
         std::string line;
         ASSERT_TRUE(process->waitForLine(ready, &line));
@@ -132,8 +132,8 @@ protected:
     ProbeRun probe(const std::string& value) {
         const std::string out = directory.file("probe.out");
         const std::string err = directory.file("probe.err");
-        const std::string command = "ZYN_DEBUG=1 ZYN_SIMULATOR='" + value + "' '" SIMULATOR_PROBE "' >'" + out +
-                                    "' 2>'" + err + "'";
+        const std::string command =
+            "ZYN_DEBUG=1 ZYN_SIMULATOR='" + value + "' '" SIMULATOR_PROBE "' >'" + out + "' 2>'" + err + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         ProbeRun run{test_support::fileContents(out), test_support::fileContents(err)};
         if (!run.result.empty() && run.result.back() == '\n') {

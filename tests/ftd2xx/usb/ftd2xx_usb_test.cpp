@@ -96,9 +96,9 @@ TEST_F(Ftd2xxUsb, ListingCountsEveryFtdiDeviceTheFilterAdmits) {
 }
 
 TEST_F(Ftd2xxUsb, ListingIsInPortOrderWhateverTheOrderOfPlugging) {
-    EmulatedFtdiChip& custom = plug(customProduct());                 // port 3
-    EmulatedFtdiChip& adapter = plug(emulated_ftdi::ft232r());       // port 2
-    EmulatedFtdiChip& module = plug();                                 // port 1
+    EmulatedFtdiChip& custom = plug(customProduct());           // port 3
+    EmulatedFtdiChip& adapter = plug(emulated_ftdi::ft232r());  // port 2
+    EmulatedFtdiChip& module = plug();                          // port 1
     for (const EmulatedFtdiChip* expected : {&module, &adapter, &custom}) {
         const auto index = static_cast<int>(expected == &module ? 0 : expected == &adapter ? 1 : 2);
         ASSERT_EQ(FT_Open(index, &handle), FT_OK);
@@ -285,8 +285,8 @@ TEST_F(Ftd2xxUsb, BytesArrivingJustBeforeTheTimeoutAreNeverLost) {
     constexpr std::uint32_t timeoutMs = 30;
     openDevice(timeoutMs);
     for (int round = 0; round < 12; ++round) {
-        const std::vector<std::uint8_t> sent = pattern(1020 + static_cast<std::size_t>(round) * 300,
-                                                       static_cast<std::uint8_t>(round));
+        const std::vector<std::uint8_t> sent =
+            pattern(1020 + static_cast<std::size_t>(round) * 300, static_cast<std::uint8_t>(round));
         std::thread sender{[&] {
             std::this_thread::sleep_for(std::chrono::milliseconds{timeoutMs - 6} + std::chrono::milliseconds{round});
             chip.send(sent);

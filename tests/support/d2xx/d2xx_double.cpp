@@ -67,7 +67,9 @@ FT_STATUS scriptedStatus(Function function) {
     return status;
 }
 
-bool isOpen(FT_HANDLE handle) { return state().openHandles.contains(handle); }
+bool isOpen(FT_HANDLE handle) {
+    return state().openHandles.contains(handle);
+}
 
 }  // namespace
 
@@ -75,9 +77,13 @@ void reset() {
     state() = State{};
 }
 
-void setDeviceCount(std::uint32_t count) { state().deviceCount = count; }
+void setDeviceCount(std::uint32_t count) {
+    state().deviceCount = count;
+}
 
-void attachPeer(Peer* peer) { state().peer = peer; }
+void attachPeer(Peer* peer) {
+    state().peer = peer;
+}
 
 void queueReply(std::span<const std::uint8_t> bytes) {
     state().queued.insert(state().queued.end(), bytes.begin(), bytes.end());
@@ -94,9 +100,13 @@ void failWriteFromEnd(std::size_t writeCount, std::size_t fromEnd, FT_STATUS sta
     failCall(Function::write, status, static_cast<int>(writeCount - fromEnd));
 }
 
-void shortenNextWrite(std::uint32_t shortBy) { state().nextWriteShortBy = shortBy; }
+void shortenNextWrite(std::uint32_t shortBy) {
+    state().nextWriteShortBy = shortBy;
+}
 
-const std::vector<Call>& calls() { return state().calls; }
+const std::vector<Call>& calls() {
+    return state().calls;
+}
 
 std::vector<Call> callsOf(Function function) {
     std::vector<Call> selected;
@@ -105,9 +115,13 @@ std::vector<Call> callsOf(Function function) {
     return selected;
 }
 
-void clearCalls() { state().calls.clear(); }
+void clearCalls() {
+    state().calls.clear();
+}
 
-bool deviceOpen() { return !state().openHandles.empty(); }
+bool deviceOpen() {
+    return !state().openHandles.empty();
+}
 
 }  // namespace d2xx_double
 

@@ -50,16 +50,23 @@ std::string sysfsDescriptors(const ChipIdentity& chip) {
 std::string stringDescriptor(const ChipIdentity& chip, unsigned index) {
     std::string text;
     switch (index) {
-    case 0: {
-        std::string languages;
-        putBytes(languages, {4, 3});
-        put16(languages, 0x0409);  // English (United States)
-        return languages;
-    }
-    case manufacturerIndex: text = chip.manufacturer; break;
-    case productIndex: text = chip.productName; break;
-    case serialIndex: text = chip.serial; break;
-    default: return {};
+        case 0: {
+            std::string languages;
+            putBytes(languages, {4, 3});
+            put16(languages, 0x0409);  // English (United States)
+            return languages;
+        }
+        case manufacturerIndex:
+            text = chip.manufacturer;
+            break;
+        case productIndex:
+            text = chip.productName;
+            break;
+        case serialIndex:
+            text = chip.serial;
+            break;
+        default:
+            return {};
     }
     std::string out;
     putBytes(out, {static_cast<unsigned>(2 + 2 * text.size()), 3});

@@ -23,7 +23,9 @@ struct ChipIdentity {
 };
 
 // The FT232H: high speed, 512-byte packets.
-inline ChipIdentity ft232h() { return ChipIdentity{}; }
+inline ChipIdentity ft232h() {
+    return ChipIdentity{};
+}
 
 // The FT232R, as on a common USB serial adapter: full speed, 64-byte packets.
 inline ChipIdentity ft232r() {

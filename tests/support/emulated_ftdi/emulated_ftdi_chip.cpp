@@ -55,7 +55,9 @@ UMockdevIoctlData* resolved(UMockdevIoctlData* data, std::size_t offset, std::si
 }
 
 // sysfs shows numbers as text lines.
-std::string line(unsigned number) { return std::to_string(number) + "\n"; }
+std::string line(unsigned number) {
+    return std::to_string(number) + "\n";
+}
 
 template <typename T>
 T& as(UMockdevIoctlData* data) {
@@ -101,10 +103,10 @@ EmulatedFtdiChip::EmulatedFtdiChip(UsbTestbed& testbed, ChipIdentity identity)
     char* syspath = umockdev_testbed_add_device(
         testbed_.get(), "usb", name.c_str(), nullptr,
         // attributes
-        "idVendor", ids[0], "idProduct", ids[1], "serial", identity_.serial.c_str(),
-        "manufacturer", identity_.manufacturer.c_str(), "product", identity_.productName.c_str(),
-        "busnum", line(identity_.bus).c_str(), "devnum", line(identity_.address).c_str(),
-        "speed", line(identity_.speedMbps).c_str(), "bConfigurationValue", "1\n", nullptr,
+        "idVendor", ids[0], "idProduct", ids[1], "serial", identity_.serial.c_str(), "manufacturer",
+        identity_.manufacturer.c_str(), "product", identity_.productName.c_str(), "busnum", line(identity_.bus).c_str(),
+        "devnum", line(identity_.address).c_str(), "speed", line(identity_.speedMbps).c_str(), "bConfigurationValue",
+        "1\n", nullptr,
         // properties
         "DEVTYPE", "usb_device", "DEVNAME", devnode_.c_str() + std::strlen("/dev/"), "PRODUCT", product.c_str(),
         "BUSNUM", std::string{number, 3}.c_str(), "DEVNUM", number + 4, nullptr);
@@ -253,29 +255,47 @@ void EmulatedFtdiChip::handleIoctl(UMockdevIoctlClient* client) {
         }
     }
     switch (request) {
-    case USBDEVFS_GET_CAPABILITIES: {
-        UMockdevIoctlData* caps = resolved(umockdev_ioctl_client_get_arg(client), 0, sizeof(std::uint32_t));
-        if (caps == nullptr) {
-            complete(client, -1, EFAULT);
+        case USBDEVFS_GET_CAPABILITIES: {
+            UMockdevIoctlData* caps = resolved(umockdev_ioctl_client_get_arg(client), 0, sizeof(std::uint32_t));
+            if (caps == nullptr) {
+                complete(client, -1, EFAULT);
+                return;
+            }
+            as<std::uint32_t>(caps) = capabilities;
+            complete(client, 0);
+            g_object_unref(caps);
             return;
         }
-        as<std::uint32_t>(caps) = capabilities;
-        complete(client, 0);
-        g_object_unref(caps);
-        return;
-    }
-    case USBDEVFS_CONTROL: handleControl(client); return;
-    case USBDEVFS_SUBMITURB: handleSubmit(client); return;
-    case USBDEVFS_DISCARDURB: handleDiscard(client); return;
-    case USBDEVFS_CLAIMINTERFACE: handleInterface(client, true); return;
-    case USBDEVFS_RELEASEINTERFACE: handleInterface(client, false); return;
-    case USBDEVFS_GETDRIVER: handleGetDriver(client); return;
-    case USBDEVFS_IOCTL: handleKernelDriverRequest(client); return;
-    case USBDEVFS_SETCONFIGURATION:
-    case USBDEVFS_SETINTERFACE:
-    case USBDEVFS_CLEAR_HALT:
-    case USBDEVFS_RESET: complete(client, 0); return;
-    default: complete(client, -1, ENOTTY); return;
+        case USBDEVFS_CONTROL:
+            handleControl(client);
+            return;
+        case USBDEVFS_SUBMITURB:
+            handleSubmit(client);
+            return;
+        case USBDEVFS_DISCARDURB:
+            handleDiscard(client);
+            return;
+        case USBDEVFS_CLAIMINTERFACE:
+            handleInterface(client, true);
+            return;
+        case USBDEVFS_RELEASEINTERFACE:
+            handleInterface(client, false);
+            return;
+        case USBDEVFS_GETDRIVER:
+            handleGetDriver(client);
+            return;
+        case USBDEVFS_IOCTL:
+            handleKernelDriverRequest(client);
+            return;
+        case USBDEVFS_SETCONFIGURATION:
+        case USBDEVFS_SETINTERFACE:
+        case USBDEVFS_CLEAR_HALT:
+        case USBDEVFS_RESET:
+            complete(client, 0);
+            return;
+        default:
+            complete(client, -1, ENOTTY);
+            return;
     }
 }
 
@@ -441,10 +461,9 @@ void EmulatedFtdiChip::handleSubmit(UMockdevIoctlClient* client) {
         return;
     }
     usbdevfs_urb& urb = as<usbdevfs_urb>(urbData);
-    const bool control = urb.type == USBDEVFS_URB_TYPE_CONTROL && urb.endpoint == 0 &&
-                         urb.buffer_length >= static_cast<int>(setupBytes);
-    const bool bulk =
-        urb.type == USBDEVFS_URB_TYPE_BULK && (urb.endpoint == inEndpoint || urb.endpoint == outEndpoint);
+    const bool control =
+        urb.type == USBDEVFS_URB_TYPE_CONTROL && urb.endpoint == 0 && urb.buffer_length >= static_cast<int>(setupBytes);
+    const bool bulk = urb.type == USBDEVFS_URB_TYPE_BULK && (urb.endpoint == inEndpoint || urb.endpoint == outEndpoint);
     if ((!control && !bulk) || urb.buffer_length < 0) {
         g_object_unref(urbData);
         complete(client, -1, EINVAL);
@@ -592,8 +611,7 @@ void EmulatedFtdiChip::progress(Clock::time_point now) {
         }
         const std::size_t room = capacity - urb.filled;
         bool ends = room == 0;
-        if (!ends && room >= statusBytes && now >= lastPacketAt_ + latencyTimer_ &&
-            (!toHost_.empty() || !silent_)) {
+        if (!ends && room >= statusBytes && now >= lastPacketAt_ + latencyTimer_ && (!toHost_.empty() || !silent_)) {
             // A short packet ends the transfer.
             putPacket(urb, std::min({toHost_.size(), room - statusBytes, fullPayload - 1}), now);
             ends = true;

@@ -141,9 +141,9 @@ private:
     ChipPeer* peer_{nullptr};
     std::vector<std::uint8_t> written_;
     std::deque<std::uint8_t> toHost_;
-    std::list<Urb> inFlight_;   // IN URBs waiting for data, in submission order
+    std::list<Urb> inFlight_;    // IN URBs waiting for data, in submission order
     std::list<Urb> heldWrites_;  // OUT URBs while writes are held
-    std::list<Urb> completed_;  // URBs ready to be reaped, in completion order
+    std::list<Urb> completed_;   // URBs ready to be reaped, in completion order
     std::vector<ControlRequest> controlRequests_;
     std::chrono::milliseconds latencyTimer_{defaultLatencyTimer};
     std::chrono::steady_clock::time_point lastPacketAt_;

@@ -46,6 +46,8 @@ UsbTestbed::UsbTestbed() : testbed_{umockdev_testbed_new()} {
     }
 }
 
-UsbTestbed::~UsbTestbed() { g_object_unref(testbed_); }
+UsbTestbed::~UsbTestbed() {
+    g_object_unref(testbed_);
+}
 
 }  // namespace emulated_ftdi

@@ -110,7 +110,9 @@ void JNICALL setRegion(JNIEnv*, Array array, jsize start, jsize length, const El
     }
 }
 
-jboolean JNICALL exceptionCheck(JNIEnv*) { return current->exceptionPending ? JNI_TRUE : JNI_FALSE; }
+jboolean JNICALL exceptionCheck(JNIEnv*) {
+    return current->exceptionPending ? JNI_TRUE : JNI_FALSE;
+}
 
 }  // namespace
 
@@ -134,9 +136,13 @@ FakeJniEnv::FakeJniEnv() {
     criticalDepth = 0;
 }
 
-FakeJniEnv::~FakeJniEnv() { current = nullptr; }
+FakeJniEnv::~FakeJniEnv() {
+    current = nullptr;
+}
 
-bool FakeJniEnv::insideCritical() const { return criticalDepth > 0; }
+bool FakeJniEnv::insideCritical() const {
+    return criticalDepth > 0;
+}
 
 std::vector<const void*> FakeJniEnv::arraysOf(JniCall call) const {
     std::vector<const void*> arrays;

@@ -61,8 +61,7 @@ protected:
     // The register as the module holds it now.
     std::uint64_t held(std::string_view name, std::int32_t instance) {
         std::int32_t width = 0;
-        const auto address =
-            static_cast<std::uint32_t>(controller.registerMap.lookup(name, instance, width));
+        const auto address = static_cast<std::uint32_t>(controller.registerMap.lookup(name, instance, width));
         return module().peek(address, static_cast<std::uint32_t>(width));
     }
 

@@ -81,14 +81,13 @@ inline std::optional<Request> decodeRequest(std::span<const std::uint8_t> bytes)
     if (words.size() < kRequestHeaderWords) {
         return std::nullopt;
     }
-    return Request{longAt(words, 0), longAt(words, 2), longAt(words, 4),
-                   {words.begin() + kRequestHeaderWords, words.end()}};
+    return Request{
+        longAt(words, 0), longAt(words, 2), longAt(words, 4), {words.begin() + kRequestHeaderWords, words.end()}};
 }
 
 // A well-formed read reply.
-inline std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t countField,
-                                           std::uint32_t snapshotFlag, std::span<const std::uint16_t> data,
-                                           std::uint32_t command = 2) {
+inline std::vector<std::uint8_t> readReply(std::uint32_t address, std::uint32_t countField, std::uint32_t snapshotFlag,
+                                           std::span<const std::uint16_t> data, std::uint32_t command = 2) {
     std::vector<std::uint16_t> words;
     appendLong(words, command);
     appendLong(words, address);

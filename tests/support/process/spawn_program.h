@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace test_support {
 
 // The child's pid, or -1 when it could not be started.

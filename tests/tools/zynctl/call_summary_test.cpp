@@ -30,14 +30,14 @@ TEST(CallSummary, MethodResultAndProgramFollowTheCallsLines) {
         {"zynConnect(),RetVal = 2\r\n", "nConnectToHW, or a command whose link did not open", "false or -1",
          Verdict::failed, ""},
         {kRestart, "nStartFSM or nStopFSM", "true", Verdict::succeeded, ""},
-        {"zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 2\r\n", "nStartFSM or nStopFSM", "false",
-         Verdict::failed, ""},
+        {"zynDisconnect(),RetVal = 2\r\nzynConnect(),RetVal = 2\r\n", "nStartFSM or nStopFSM", "false", Verdict::failed,
+         ""},
         {"zynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389188 ,\t NB: 2,\t val: 0\r\n"
          "\t\t\t,Addr =8389196 ,\t NB: 2,\t val: 1\r\n\t\t\t,Addr =8389264 ,\t NB: 2,\t val: 0\r\n"
          "\t\t\t,Addr =8389188 ,\t NB: 2,\t val: 1\r\nzynDisconnect(),RetVal = 0\r\n",
          "nStartLINFSM", "true", Verdict::succeeded, ""},
-        {"zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n", "nGetNumberOfQuanta", "true",
-         Verdict::succeeded, ""},
+        {"zynConnect(),RetVal = 0\r\nzynDisconnect(),RetVal = 0\r\n", "nGetNumberOfQuanta", "true", Verdict::succeeded,
+         ""},
         {"zynConnect(),RetVal = 0\r\nread,Addr =48 , NB: 16, val: 4242\r\nzynDisconnect(),RetVal = 0\r\n",
          "nReadHardwareInfo", "4242", Verdict::succeeded, ""},
         // A failed read is logged as 0.
@@ -47,8 +47,8 @@ TEST(CallSummary, MethodResultAndProgramFollowTheCallsLines) {
          "read,Addr =1168 , NB: 16, val: 2\r\nzynDisconnect(),RetVal = 0\r\n",
          "nReadTimerCounterValue", "8590311311", Verdict::succeeded, ""},
         {"Entering \r\nzynConnect(),RetVal = 2\r\n",
-         "nNormalTriggerCondition, nLogicalTriggerCondition or nAdvancedTriggerCondition", "false",
-         Verdict::failed, ""},
+         "nNormalTriggerCondition, nLogicalTriggerCondition or nAdvancedTriggerCondition", "false", Verdict::failed,
+         ""},
         {"Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
          "18-12-2026, 14:07:09 :: ERROR  >>nLogicalTriggerCondition::UnknownError\r\n",
          "nLogicalTriggerCondition", "false", Verdict::failed, "CAN"},
@@ -84,9 +84,9 @@ TEST(CallSummary, ConnectCallIsExplainedWithoutAnAlarm) {
     EXPECT_FALSE(contains(text, "did not close the link")) << text;
     EXPECT_TRUE(contains(text, "the call: nConnectToHW (returned true): opened the link and left it open")) << text;
 
-    const std::string failed = logCallText(
-        "Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n", "Vantrel.log",
-        std::nullopt, error);
+    const std::string failed =
+        logCallText("Entering \r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n",
+                    "Vantrel.log", std::nullopt, error);
     EXPECT_TRUE(contains(failed, "(returned false): it stopped after the CAN bus setup")) << failed;
     EXPECT_TRUE(contains(failed, "a write failed")) << failed;
 }
@@ -94,7 +94,8 @@ TEST(CallSummary, ConnectCallIsExplainedWithoutAnAlarm) {
 TEST(CallSummary, ControlCharactersOfALogNeverReachTheTerminal) {
     const std::string log =
         "Entering \r\nzynConnect(),RetVal = 0\r\n"
-        "18-12-2026, 14:07:09 :: ERROR  >>nNormalTriggerCondition::\x1b]0;owned\x07\x1b[2J\xc2\x9b\x9b" "caf\xc3\xa9\r\n";
+        "18-12-2026, 14:07:09 :: ERROR  >>nNormalTriggerCondition::\x1b]0;owned\x07\x1b[2J\xc2\x9b\x9b"
+        "caf\xc3\xa9\r\n";
     std::string error;
     const std::string text = logCallText(log, "Vantrel.log", std::nullopt, error);
     ASSERT_TRUE(error.empty()) << error;

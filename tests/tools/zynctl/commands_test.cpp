@@ -49,9 +49,7 @@ protected:
         return run.exitCode == 0 ? Json::parse(run.out) : Json();
     }
 
-    std::string readLog() const {
-        return test_support::fileContents(stack.logPath());
-    }
+    std::string readLog() const { return test_support::fileContents(stack.logPath()); }
 
     std::string writeFile(const std::string& name, const std::string& text) const {
         std::string path = std::filesystem::path(stack.logPath()).parent_path() / name;
@@ -255,12 +253,15 @@ TEST_F(Commands, WhatIsNoLogIsRefusedClearly) {
     const std::string notALog = writeFile("notes.txt", "shopping list\r\nmilk\r\n");
     const ProgramRun refused = stack.zynctl({"explain", "--log", notALog});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "zynctl: " + notALog + " is not a Vantrel log: none of its 2 lines is a line the library writes\n");
+    EXPECT_EQ(refused.err,
+              "zynctl: " + notALog + " is not a Vantrel log: none of its 2 lines is a line the library writes\n");
     // A relative name that does not exist: the system's reason, and where the library logs.
     const ProgramRun missing = stack.zynctl({"explain", "--log", "Vantrel.log.gone"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "zynctl: cannot open the log Vantrel.log.gone: No such file or directory (the "
-                           "library writes its log to " + stack.logPath() + ")\n");
+    EXPECT_EQ(missing.err,
+              "zynctl: cannot open the log Vantrel.log.gone: No such file or directory (the "
+              "library writes its log to " +
+                  stack.logPath() + ")\n");
     EXPECT_EQ(stack.zynctl({"explain", "--call", "2"}).exitCode, 2);  // --call needs --log
 }
 

@@ -94,8 +94,8 @@ std::string DevToolsPipe::domOf(const std::string& url) {
         if (target.is_null()) {
             return {};
         }
-        const Json attached = answerTo(
-            send("Target.attachToTarget", {{"targetId", target["result"]["targetId"]}, {"flatten", true}}));
+        const Json attached =
+            answerTo(send("Target.attachToTarget", {{"targetId", target["result"]["targetId"]}, {"flatten", true}}));
         if (attached.is_null()) {
             return {};
         }
@@ -107,8 +107,8 @@ std::string DevToolsPipe::domOf(const std::string& url) {
     if (answerTo(send("Page.navigate", {{"url", url}})).is_null() || event("Page.loadEventFired").is_null()) {
         return {};
     }
-    const Json dom = answerTo(send("Runtime.evaluate", {{"expression", "document.documentElement.outerHTML"},
-                                                        {"returnByValue", true}}));
+    const Json dom = answerTo(
+        send("Runtime.evaluate", {{"expression", "document.documentElement.outerHTML"}, {"returnByValue", true}}));
     return dom.is_null() ? std::string() : dom["result"]["result"].value("value", std::string());
 }
 
@@ -158,7 +158,8 @@ Json DevToolsPipe::nextMessage() {
             }
             continue;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return {};
         }

@@ -137,10 +137,10 @@ TEST_F(Golden, LinIdentifierRange) {
 // What no program writes is named with register, instance and value.
 TEST_F(Golden, ValuesNoProgramWrites) {
     ASSERT_TRUE(programNormal());
-    stack.poke(0x800BB0, 5, 5);              // TPCanOperator[0]
-    stack.poke(0x800B88, 3, 7);              // TPCanActionTimer0[0]: no action code gives 7
-    stack.poke(0x800C64, 5, 9);              // TPEvalCanFrameDataMR[0]: operand code 8, comparator 1
-    stack.poke(0x800C39 | (3u << 17), 2, 1);  // TPEvalCanFramePassiveErrorStateMR[3], not watched
+    stack.poke(0x800BB0, 5, 5);                   // TPCanOperator[0]
+    stack.poke(0x800B88, 3, 7);                   // TPCanActionTimer0[0]: no action code gives 7
+    stack.poke(0x800C64, 5, 9);                   // TPEvalCanFrameDataMR[0]: operand code 8, comparator 1
+    stack.poke(0x800C39 | (3u << 17), 2, 1);      // TPEvalCanFramePassiveErrorStateMR[3], not watched
     stack.poke(0x8009A8 | (1u << 17), 32, 0xFF);  // TRMaskCanFrameDataMR[1] low half
     const ProgramRun text = stack.zynctl({"explain"});
     ASSERT_EQ(text.exitCode, 0) << text.err;

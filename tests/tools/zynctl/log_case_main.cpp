@@ -34,7 +34,7 @@
 // library's for the libraries it loads.)
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the C library's header names them its own way
 extern "C" __attribute__((visibility("default"))) ssize_t send(int fd, const void* bytes, std::size_t count,
-                                                              int flags) {
+                                                               int flags) {
     using Send = ssize_t (*)(int, const void*, std::size_t, int);
     static const auto next = reinterpret_cast<Send>(::dlsym(RTLD_NEXT, "send"));
     const ssize_t sent = next(fd, bytes, count, flags);
@@ -89,7 +89,9 @@ std::size_t logLines(const ModuleStack& stack) {
     return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
 }
 
-std::string said(bool result) { return result ? "true" : "false"; }
+std::string said(bool result) {
+    return result ? "true" : "false";
+}
 
 std::string play(ModuleStack& stack, const Step& step) {
     const BusSettings bus;

@@ -26,7 +26,9 @@ Step call(Call what, std::string result, Logged logged = Logged::decides) {
 Step call(Call what, int argument, std::string result, Logged logged = Logged::decides) {
     return Step{{}, what, argument, std::move(result), logged};
 }
-Step control(std::string request) { return Step{std::move(request), Call::none, 0, {}, Logged::decides}; }
+Step control(std::string request) {
+    return Step{std::move(request), Call::none, 0, {}, Logged::decides};
+}
 Step after(std::string request, Step step) {
     step.control = std::move(request);
     return step;
@@ -59,10 +61,8 @@ struct Follower {
     const char* resultWithout;
 };
 constexpr std::array kFollowers{
-    Follower{"start", Call::startFsm, 0, "true", "false"},
-    Follower{"stop", Call::stopFsm, 0, "true", "false"},
-    Follower{"read", Call::readHardwareInfo, 1, "value", "-1"},
-    Follower{"trigger", Call::normal, 0, "true", "false"},
+    Follower{"start", Call::startFsm, 0, "true", "false"},      Follower{"stop", Call::stopFsm, 0, "true", "false"},
+    Follower{"read", Call::readHardwareInfo, 1, "value", "-1"}, Follower{"trigger", Call::normal, 0, "true", "false"},
     Follower{"connect", Call::connect, 0, "true", "false"},
 };
 
@@ -166,15 +166,13 @@ std::vector<LogCase> makeCases() {
         mixedDay(),
         {"timer-read-faults",
          "a wrong sequence tag and a short reply while the timers are read",
-         {call(Call::connect, "true"),
-          call(Call::readTimerCounter, 14, "value", Logged::cannotTell),
+         {call(Call::connect, "true"), call(Call::readTimerCounter, 14, "value", Logged::cannotTell),
           after(R"({"cmd":"wrong-tag","byte":17})", call(Call::readTimerCounter, 14, "-1", Logged::cannotTell)),
           call(Call::readTimerCounter, 15, "value", Logged::cannotTell),
           after(R"({"cmd":"short-reply","bytes":1})", call(Call::readTimerCounter, 15, "-1", Logged::cannotTell)),
           call(Call::readHardwareInfo, 1, "value"),
           after(R"({"cmd":"wrong-tag","byte":5})", call(Call::readHardwareInfo, 2, "-1", Logged::cannotTell)),
-          call(Call::readTimerCounter, 17, "value"),
-          call(Call::readHardwareInfo, 3, "value")}},
+          call(Call::readTimerCounter, 17, "value"), call(Call::readHardwareInfo, 3, "value")}},
         {"no-module",
          "no module at all: every method once",
          {call(Call::noModule, ""), call(Call::connect, "false"), call(Call::readHardwareInfo, 1, "-1"),
@@ -204,10 +202,10 @@ std::vector<LogCase> makeCases() {
         const char* name;
     };
     for (const Kind& kind : kKinds) {
-        for (const NamedOutcome& o : {NamedOutcome{Outcome::succeeds, "succeeds"},
-                                      NamedOutcome{Outcome::failsInSetup, "fails-in-setup"},
-                                      NamedOutcome{Outcome::failsInWrites, "fails-in-writes"},
-                                      NamedOutcome{Outcome::cutByDroppedLink, "is-cut-off"}}) {
+        for (const NamedOutcome& o :
+             {NamedOutcome{Outcome::succeeds, "succeeds"}, NamedOutcome{Outcome::failsInSetup, "fails-in-setup"},
+              NamedOutcome{Outcome::failsInWrites, "fails-in-writes"},
+              NamedOutcome{Outcome::cutByDroppedLink, "is-cut-off"}}) {
             cases.push_back(neighbours(kind, o.outcome, o.name));
         }
     }

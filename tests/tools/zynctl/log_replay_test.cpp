@@ -62,14 +62,11 @@ TEST(LogReplay, ErrorLinesGoToTheCallTheirOriginCanName) {
         std::string log;
         std::size_t calls;
     };
-    for (const Case& c : {Case{kNormalCall + error("nNormalTriggerCondition"), 1},
-                          Case{kNormalCall + error("nLINTriggerCondition"), 2},
-                          Case{kNormalCall + error("startFSM"), 2},
-                          Case{kStartFsm + error("startFSM"), 1},
-                          Case{kStartFsm + error("ConnectToHW"), 2},
-                          Case{"zynConnect(),RetVal = 0\r\n" + error("ConnectToHW"), 1},
-                          Case{error("nGetNumberOfQuanta"), 1},
-                          Case{kNormalCall + error("someone else"), 2}}) {
+    for (const Case& c :
+         {Case{kNormalCall + error("nNormalTriggerCondition"), 1}, Case{kNormalCall + error("nLINTriggerCondition"), 2},
+          Case{kNormalCall + error("startFSM"), 2}, Case{kStartFsm + error("startFSM"), 1},
+          Case{kStartFsm + error("ConnectToHW"), 2}, Case{"zynConnect(),RetVal = 0\r\n" + error("ConnectToHW"), 1},
+          Case{error("nGetNumberOfQuanta"), 1}, Case{kNormalCall + error("someone else"), 2}}) {
         const ParsedLog log = parseLog(c.log);
         EXPECT_EQ(log.calls.size(), c.calls) << c.log;
         EXPECT_EQ(log.calls.back().errors.size(), 1u) << c.log;
@@ -90,16 +87,19 @@ TEST(LogReplay, ClockingIsToldFromTheQueriesBeforeAProgram) {
         const char* words;
     };
     for (const Case& c : {
-             Case{program(8), "no clocking query comes before this call in the log, so the library clocked the bus "
-                              "at its default of 1000 bit/s (200 quanta per bit); the logged sync segment 8 agrees"},
+             Case{program(8),
+                  "no clocking query comes before this call in the log, so the library clocked the bus "
+                  "at its default of 1000 bit/s (200 quanta per bit); the logged sync segment 8 agrees"},
              Case{program(1), "the logged sync segment 1 shows that this clocking failed (0 quanta per bit)"},
-             Case{program(3), "but the logged sync segment 3 shows 80 quanta per bit, a rate of 83333 to 250250 "
-                              "bit/s, which does not fit that rate: the log may not begin where the library was "
-                              "loaded"},
+             Case{program(3),
+                  "but the logged sync segment 3 shows 80 quanta per bit, a rate of 83333 to 250250 "
+                  "bit/s, which does not fit that rate: the log may not begin where the library was "
+                  "loaded"},
              Case{program(4), "but the logged sync segment 4 fits no clocking the driver sets up"},
-             Case{query + program(2), "not logged; the rate of the clocking query of call 1, which the log does not "
-                                      "record; the logged sync segment 2 shows 40 quanta per bit, a rate of 250500 "
-                                      "to 500500 bit/s"},
+             Case{query + program(2),
+                  "not logged; the rate of the clocking query of call 1, which the log does not "
+                  "record; the logged sync segment 2 shows 40 quanta per bit, a rate of 250500 "
+                  "to 500500 bit/s"},
              Case{"zynConnect(),RetVal = 2\r\n" + program(8),
                   "the library's default of 1000 bit/s, unless call 1 was a clocking query (its rate is not logged)"},
          }) {
@@ -133,7 +133,8 @@ TEST(LogReplay, CutLogIsReportedAndItsLastLineNotReplayed) {
     ASSERT_EQ(log.calls.size(), 1u);
     EXPECT_EQ(log.calls[0].writes.size(), 5u);
     const Json explanation = explainLogCall(log, log.calls[0], "Vantrel.log");
-    EXPECT_EQ(explanation["notes"][0], "the log ends in the middle of line 10: the file was cut; that line is not replayed");
+    EXPECT_EQ(explanation["notes"][0],
+              "the log ends in the middle of line 10: the file was cut; that line is not replayed");
     ASSERT_EQ(explanation["notes"].size(), 2u);
     EXPECT_EQ(explanation["notes"][1], "the log cannot show: the log ends within the call");
     EXPECT_EQ(explanation["source"]["verdict"], "undecided");
@@ -142,16 +143,17 @@ TEST(LogReplay, CutLogIsReportedAndItsLastLineNotReplayed) {
 TEST(LogReplay, FailedCallsAreExplainedPlainly) {
     // A trigger method whose link did not open, and one that stopped after a
     // failed write (no close line) and logged its catch-all.
-    const std::string failed =
-        "Entering \r\nzynConnect(),RetVal = 2\r\n" + kNormalCall.substr(0, kNormalCall.find("zynDisconnect")) +
-        "18-12-2026, 10:00:00 :: ERROR  >>nNormalTriggerCondition::UnknownError\r\n";
+    const std::string failed = "Entering \r\nzynConnect(),RetVal = 2\r\n" +
+                               kNormalCall.substr(0, kNormalCall.find("zynDisconnect")) +
+                               "18-12-2026, 10:00:00 :: ERROR  >>nNormalTriggerCondition::UnknownError\r\n";
     const ParsedLog log = parseLog(failed);
     ASSERT_EQ(log.calls.size(), 2u);
     const Json notOpened = explainLogCall(log, log.calls[0], "Vantrel.log");
     EXPECT_EQ(notOpened["source"]["did"], "the link did not open (connect status 2): nothing reached the module");
     EXPECT_EQ(notOpened["source"]["verdict"], "failed");
     const Json stopped = explainLogCall(log, log.calls[1], "Vantrel.log");
-    EXPECT_EQ(stopped["source"]["did"], "an unexpected failure (UnknownError at line 13) after 6 writes: the method returned false");
+    EXPECT_EQ(stopped["source"]["did"],
+              "an unexpected failure (UnknownError at line 13) after 6 writes: the method returned false");
     ASSERT_EQ(stopped["notes"].size(), 1u);
     EXPECT_EQ(stopped["notes"][0], "error line: nNormalTriggerCondition::UnknownError");
     // What the call did not write is unknown, never taken for 0.
@@ -160,7 +162,8 @@ TEST(LogReplay, FailedCallsAreExplainedPlainly) {
 }
 
 TEST(LogReplay, TextThatIsNoLogHasNoRecognisedLine) {
-    for (const std::string& text : {std::string("PK\x03\x04 binary\0\xff", 13), std::string("hello\nworld\n"), std::string()}) {
+    for (const std::string& text :
+         {std::string("PK\x03\x04 binary\0\xff", 13), std::string("hello\nworld\n"), std::string()}) {
         const ParsedLog log = parseLog(text);
         EXPECT_EQ(log.recognisedLines, 0u);
         EXPECT_EQ(chooseCall(log, std::nullopt).call, nullptr);
@@ -191,9 +194,15 @@ TEST(LogReplay, DamagedLogsAreExplainedWithoutFailing) {
         for (int edit = 0; edit < edits && !damaged.empty(); ++edit) {
             const auto at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
             switch (std::uniform_int_distribution<int>(0, 2)(random)) {
-                case 0: damaged[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random)); break;
-                case 1: damaged.erase(at, 1); break;
-                default: damaged.insert(at, damaged.substr(at, 7)); break;
+                case 0:
+                    damaged[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+                    break;
+                case 1:
+                    damaged.erase(at, 1);
+                    break;
+                default:
+                    damaged.insert(at, damaged.substr(at, 7));
+                    break;
             }
         }
         const ParsedLog log = parseLog(damaged);

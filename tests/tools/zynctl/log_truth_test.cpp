@@ -25,7 +25,9 @@ namespace {
 using zynctl::CallSummary;
 using zynctl::Verdict;
 
-bool failure(const std::string& result) { return result == "false" || result == "-1"; }
+bool failure(const std::string& result) {
+    return result == "false" || result == "-1";
+}
 
 bool contains(const std::vector<std::string>& values, const std::string& value) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -44,7 +46,9 @@ bool namesMethod(const std::string& words, const std::string& method) {
            std::find(kConnectFirst.begin(), kConnectFirst.end(), method) != kConnectFirst.end();
 }
 
-zynctl::SvgDrawing noPicture(const std::string&) { return {{}, "not drawn here", true}; }
+zynctl::SvgDrawing noPicture(const std::string&) {
+    return {{}, "not drawn here", true};
+}
 
 struct PlayedLog {
     std::string text;
@@ -141,9 +145,8 @@ TEST_P(FieldCase, EveryViewGivesTheJavaResultOrSaysTheLogCannotTell) {
         }
         // A close the log cannot place stays with the call before it.
         const auto at = std::find_if(parsed.calls.begin(), parsed.calls.end(), [&](const zynctl::LoggedCall& call) {
-            return call.firstLine == java.firstLine ||
-                   (call.firstLine == java.firstLine + 1 && call.number > 1 &&
-                    parsed.calls[call.number - 2].closeUndecided);
+            return call.firstLine == java.firstLine || (call.firstLine == java.firstLine + 1 && call.number > 1 &&
+                                                        parsed.calls[call.number - 2].closeUndecided);
         });
         ASSERT_NE(at, parsed.calls.end()) << java.method << " at line " << java.firstLine;
         ++found;
@@ -196,8 +199,9 @@ TEST(FieldLog, FailedRestartAfterAFailedProgram) {
     for (std::string line; ++number < restart && std::getline(lines, line);) {
         text += line + "\n";
     }
-    text += "zynDisconnect(),RetVal = 0\r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
-            "zynDisconnect(),RetVal = 0\r\n03-01-2027, 02:50:22 :: ERROR  >>startFSM::UnknownError\r\n";
+    text +=
+        "zynDisconnect(),RetVal = 0\r\nzynConnect(),RetVal = 0\r\n\t\t\t,Addr =8389184 ,\t NB: 4,\t val: 0\r\n"
+        "zynDisconnect(),RetVal = 0\r\n03-01-2027, 02:50:22 :: ERROR  >>startFSM::UnknownError\r\n";
     const zynctl::ParsedLog log = zynctl::parseLog(text);
     ASSERT_EQ(log.calls.size(), 2u);
     const CallSummary program = zynctl::summarizeCall(log, log.calls[0]);

@@ -14,20 +14,17 @@ using native_test::FakeJavaArray;
 
 constexpr const char* kMethodPrefix = "Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_";
 
-using NormalMethod = jboolean (*)(JNIEnv*, jclass, jshort, jshort, jboolean, jint, jint, jshort,
-                                  jshortArray, jshortArray, jshortArray, jshort, jshort, jshort,
-                                  jint, jshort, jboolean);
-using LogicalMethod = jboolean (*)(JNIEnv*, jclass, jshortArray, jshortArray, jbooleanArray,
-                                   jintArray, jintArray, jshortArray, jshortArray, jshortArray,
-                                   jshortArray, jshortArray, jshortArray, jshort, jint, jshort,
-                                   jboolean);
-using AdvancedMethod = jboolean (*)(JNIEnv*, jclass, jshortArray, jshortArray, jbooleanArray,
-                                    jintArray, jintArray, jshortArray, jshortArray, jshortArray,
-                                    jshortArray, jshortArray, jshortArray, jlongArray, jlongArray,
-                                    jlongArray, jlongArray, jshortArray, jshort, jint, jshort,
+using NormalMethod = jboolean (*)(JNIEnv*, jclass, jshort, jshort, jboolean, jint, jint, jshort, jshortArray,
+                                  jshortArray, jshortArray, jshort, jshort, jshort, jint, jshort, jboolean);
+using LogicalMethod = jboolean (*)(JNIEnv*, jclass, jshortArray, jshortArray, jbooleanArray, jintArray, jintArray,
+                                   jshortArray, jshortArray, jshortArray, jshortArray, jshortArray, jshortArray, jshort,
+                                   jint, jshort, jboolean);
+using AdvancedMethod = jboolean (*)(JNIEnv*, jclass, jshortArray, jshortArray, jbooleanArray, jintArray, jintArray,
+                                    jshortArray, jshortArray, jshortArray, jshortArray, jshortArray, jshortArray,
+                                    jlongArray, jlongArray, jlongArray, jlongArray, jshortArray, jshort, jint, jshort,
                                     jshortArray, jboolean);
-using LinMethod = jboolean (*)(JNIEnv*, jclass, jshort, jshort, jint, jint, jshort, jshortArray,
-                               jshortArray, jshortArray, jshort, jint);
+using LinMethod = jboolean (*)(JNIEnv*, jclass, jshort, jshort, jint, jint, jshort, jshortArray, jshortArray,
+                               jshortArray, jshort, jint);
 using LinTimingMethod = jboolean (*)(JNIEnv*, jclass, jint, jint, jint, jint, jint, jint);
 using StartMethod = jboolean (*)(JNIEnv*, jclass);
 using QuantaMethod = jboolean (*)(JNIEnv*, jclass, jintArray);
@@ -48,8 +45,7 @@ template <class Element>
 class JavaArray {
 public:
     template <class Values>
-    explicit JavaArray(const Values& values)
-        : array_(static_cast<jsize>(values.size()), sizeof(Element)) {
+    explicit JavaArray(const Values& values) : array_(static_cast<jsize>(values.size()), sizeof(Element)) {
         for (std::size_t k = 0; k < values.size(); ++k) {
             array_.setElement<Element>(k, static_cast<Element>(values[k]));
         }
@@ -141,8 +137,8 @@ void ModuleStack::reset() {
 }
 
 void ModuleStack::poke(std::uint32_t address, std::uint32_t width, std::uint64_t value) {
-    control(R"({"cmd":"write","address":)" + std::to_string(address) + R"(,"width":)" +
-            std::to_string(width) + R"(,"value":)" + std::to_string(value) + "}");
+    control(R"({"cmd":"write","address":)" + std::to_string(address) + R"(,"width":)" + std::to_string(width) +
+            R"(,"value":)" + std::to_string(value) + "}");
 }
 
 void ModuleStack::control(const std::string& request) {
@@ -152,7 +148,9 @@ void ModuleStack::control(const std::string& request) {
     }
 }
 
-void ModuleStack::clearLog() const { std::filesystem::remove(logPath_); }
+void ModuleStack::clearLog() const {
+    std::filesystem::remove(logPath_);
+}
 
 bool ModuleStack::normal(const CanCondition& c, const BusSettings& bus) {
     return normalWithDataLength(c, bus, static_cast<jsize>(c.dataValue1.size()));
@@ -167,10 +165,10 @@ bool ModuleStack::normalWithDataLength(const CanCondition& c, const BusSettings&
     JavaArray<jshort> data2(first(c.dataValue2));
     JavaArray<jshort> mask(first(c.dataMask));
     const auto call = method<NormalMethod>(library_, "nNormalTriggerCondition");
-    return call(jni_.env(), nullptr, c.kind, c.frameFormat, c.idEnabled ? JNI_TRUE : JNI_FALSE, c.idValue1,
-                c.idValue2, c.idOperator, data1.as<jshortArray>(), data2.as<jshortArray>(),
-                mask.as<jshortArray>(), c.dataOperator, c.dlc, bus.busProtocol, bus.samplePointLocation,
-                bus.syncJumpWidth, bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
+    return call(jni_.env(), nullptr, c.kind, c.frameFormat, c.idEnabled ? JNI_TRUE : JNI_FALSE, c.idValue1, c.idValue2,
+                c.idOperator, data1.as<jshortArray>(), data2.as<jshortArray>(), mask.as<jshortArray>(), c.dataOperator,
+                c.dlc, bus.busProtocol, bus.samplePointLocation, bus.syncJumpWidth,
+                bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
 }
 
 bool ModuleStack::logical(const std::array<CanCondition, 3>& conditions, const BusSettings& bus) {
@@ -178,10 +176,10 @@ bool ModuleStack::logical(const std::array<CanCondition, 3>& conditions, const B
     const auto call = method<LogicalMethod>(library_, "nLogicalTriggerCondition");
     return call(jni_.env(), nullptr, a.kind.as<jshortArray>(), a.frameFormat.as<jshortArray>(),
                 a.idEnabled.as<jbooleanArray>(), a.idValue1.as<jintArray>(), a.idValue2.as<jintArray>(),
-                a.idOperator.as<jshortArray>(), a.dataValue1.as<jshortArray>(),
-                a.dataValue2.as<jshortArray>(), a.dataMask.as<jshortArray>(),
-                a.dataOperator.as<jshortArray>(), a.dlc.as<jshortArray>(), bus.busProtocol,
-                bus.samplePointLocation, bus.syncJumpWidth, bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
+                a.idOperator.as<jshortArray>(), a.dataValue1.as<jshortArray>(), a.dataValue2.as<jshortArray>(),
+                a.dataMask.as<jshortArray>(), a.dataOperator.as<jshortArray>(), a.dlc.as<jshortArray>(),
+                bus.busProtocol, bus.samplePointLocation, bus.syncJumpWidth,
+                bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
 }
 
 bool ModuleStack::advanced(const std::array<AdvancedPhrase, 6>& phrases, const BusSettings& bus) {
@@ -203,12 +201,11 @@ bool ModuleStack::advanced(const std::array<AdvancedPhrase, 6>& phrases, const B
     const auto call = method<AdvancedMethod>(library_, "nAdvancedTriggerCondition");
     return call(jni_.env(), nullptr, a.kind.as<jshortArray>(), a.frameFormat.as<jshortArray>(),
                 a.idEnabled.as<jbooleanArray>(), a.idValue1.as<jintArray>(), a.idValue2.as<jintArray>(),
-                a.idOperator.as<jshortArray>(), a.dataValue1.as<jshortArray>(),
-                a.dataValue2.as<jshortArray>(), a.dataMask.as<jshortArray>(),
-                a.dataOperator.as<jshortArray>(), a.dlc.as<jshortArray>(), t0.as<jlongArray>(),
-                t1.as<jlongArray>(), c0.as<jlongArray>(), c1.as<jlongArray>(), op.as<jshortArray>(),
-                bus.busProtocol, bus.samplePointLocation, bus.syncJumpWidth, codes.as<jshortArray>(),
-                bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
+                a.idOperator.as<jshortArray>(), a.dataValue1.as<jshortArray>(), a.dataValue2.as<jshortArray>(),
+                a.dataMask.as<jshortArray>(), a.dataOperator.as<jshortArray>(), a.dlc.as<jshortArray>(),
+                t0.as<jlongArray>(), t1.as<jlongArray>(), c0.as<jlongArray>(), c1.as<jlongArray>(),
+                op.as<jshortArray>(), bus.busProtocol, bus.samplePointLocation, bus.syncJumpWidth,
+                codes.as<jshortArray>(), bus.ackEnable ? JNI_TRUE : JNI_FALSE) == JNI_TRUE;
 }
 
 bool ModuleStack::lin(const LinProgram& p) {
@@ -245,8 +242,7 @@ bool ModuleStack::quanta(jint bitRate, jsize length) {
         info[0] = bitRate;
     }
     JavaArray<jint> array(info);
-    return method<QuantaMethod>(library_, "nGetNumberOfQuanta")(jni_.env(), nullptr, array.as<jintArray>()) ==
-           JNI_TRUE;
+    return method<QuantaMethod>(library_, "nGetNumberOfQuanta")(jni_.env(), nullptr, array.as<jintArray>()) == JNI_TRUE;
 }
 
 jlong ModuleStack::readTimerCounter(jint selector) {

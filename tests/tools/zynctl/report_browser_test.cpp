@@ -103,8 +103,8 @@ int run(const std::vector<std::string>& arguments, const std::vector<std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outFile + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outFile + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     // Its own process group, so that a browser that hangs goes with all its children.
@@ -208,10 +208,10 @@ protected:
 
     std::string screenshot(const std::string& page, const std::string& name) const {
         const std::string png = directory.file(name);
-        const int status = browse({"--hide-scrollbars", "--window-size=" + std::to_string(kWindowWidth) + "," +
-                                                            std::to_string(kWindowHeight),
-                                   "--screenshot=" + png},
-                                  page, directory.file(name + ".out"));
+        const int status = browse(
+            {"--hide-scrollbars", "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight),
+             "--screenshot=" + png},
+            page, directory.file(name + ".out"));
         EXPECT_EQ(status, 0) << test_support::fileContents(directory.file(name + ".out.err"));
         return test_support::fileContents(png);
     }
@@ -272,17 +272,21 @@ TEST_F(Browser, TheVerdictOfThreeFieldLogs) {
         std::vector<std::pair<std::string, std::string>> says;  // element id, words it holds
     };
     const std::vector<Page> pages{
-        {"advanced-dropped-then-started", 1,
+        {"advanced-dropped-then-started",
+         1,
          {{"verdict-counts", "3 calls: 1 failed (call 2)"},
-          {"failed-calls", "Call 2 (line 2) nNormalTriggerCondition, nLogicalTriggerCondition or "
-                           "nAdvancedTriggerCondition: returned false: it stopped after the CAN bus setup"},
+          {"failed-calls",
+           "Call 2 (line 2) nNormalTriggerCondition, nLogicalTriggerCondition or "
+           "nAdvancedTriggerCondition: returned false: it stopped after the CAN bus setup"},
           {"end-state", "call 3 (nStartFSM or nStopFSM) started the machine after it, on whatever the module holds"}}},
-        {"no-module", 11,
+        {"no-module",
+         11,
          {{"verdict-counts", "11 calls: 11 failed (calls 1 to 11)"},
           {"verdict-link", "the link never opened in this session: every connect failed"},
           {"driver-statuses", "zynConnect returned 2 in calls 1 to 11: the driver could not open the link"},
           {"driver-statuses", "run the program again with ZYN_DEBUG=1"}}},
-        {"taken-after-three", 5,
+        {"taken-after-three",
+         5,
          {{"verdict-counts", "8 calls: 5 failed (calls 4 to 8)"},
           {"verdict-link", "the link worked until call 3 and was lost from call 4: every connect after it failed"},
           {"driver-statuses", "No module is attached, or another program holds it"}}},

@@ -21,7 +21,9 @@ std::size_t count(const std::string& text, const std::string& part) {
     return found;
 }
 
-bool graphvizInstalled() { return std::system("command -v dot >/dev/null 2>&1") == 0; }
+bool graphvizInstalled() {
+    return std::system("command -v dot >/dev/null 2>&1") == 0;
+}
 
 class Report : public testing::Test {
 protected:
@@ -54,8 +56,8 @@ TEST_F(Report, PageOfTheFourTriggerKinds) {
     EXPECT_NE(run.out.find(page), std::string::npos) << run.out;
     const std::string html = test_support::fileContents(page);
     std::size_t at = 0;
-    for (const char* method : {"nNormalTriggerCondition", "nLogicalTriggerCondition", "nAdvancedTriggerCondition",
-                               "nLINTriggerCondition"}) {
+    for (const char* method :
+         {"nNormalTriggerCondition", "nLogicalTriggerCondition", "nAdvancedTriggerCondition", "nLINTriggerCondition"}) {
         at = html.find(std::string("</a>: ") + method, at);
         EXPECT_NE(at, std::string::npos) << method;  // each program's heading, in call order
     }
@@ -75,8 +77,9 @@ TEST_F(Report, ANonLogExitsOneAndLeavesThePageAlone) {
         std::string log;
         const char* error;
     };
-    for (const Case& c : {Case{notLog, "is not a Vantrel log"}, Case{directory.file("missing.log"), "cannot open the log"},
-                          Case{directory.path().string(), "is a directory, not a log file"}}) {
+    for (const Case& c :
+         {Case{notLog, "is not a Vantrel log"}, Case{directory.file("missing.log"), "cannot open the log"},
+          Case{directory.path().string(), "is a directory, not a log file"}}) {
         const ProgramRun run = stack.zynctl({"report", "--log", c.log, "-o", page});
         EXPECT_EQ(run.exitCode, 1) << c.log;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;

@@ -20,14 +20,18 @@ namespace {
 
 const LogFileFacts kFacts{"Vantrel.log", 0, "2026-12-18 14:07:09 UTC"};
 
-std::string demoLog() { return test_support::fileContents(ZYNCTL_LOGS_DIR "/demo-Vantrel.log"); }
+std::string demoLog() {
+    return test_support::fileContents(ZYNCTL_LOGS_DIR "/demo-Vantrel.log");
+}
 
 // A stand-in for Graphviz that draws every program as the same small SVG,
 // with ids as dot gives them, so that many pages cost no program runs.
 SvgDrawing smallPicture(const std::string&) {
     return {"<?xml version=\"1.0\"?>\n<!-- dot -->\n<svg id=\"graph0\"><g id=\"node1\"></g></svg>\n", {}, false};
 }
-SvgDrawing noGraphviz(const std::string&) { return {{}, "Graphviz is not installed", true}; }
+SvgDrawing noGraphviz(const std::string&) {
+    return {{}, "Graphviz is not installed", true};
+}
 
 std::string page(const std::string& log, const SvgDrawer& draw = smallPicture) {
     const ReportBuild build = buildLogReport(log, kFacts, draw);
@@ -60,8 +64,9 @@ TEST(ReportPage, DemoLogShowsEveryCallInOrderAndOnePicturePerProgram) {
     const std::string html = page(demoLog(), drawSvg);
     ASSERT_FALSE(html.empty());
     const std::vector<std::string> rows = all(html, "<tr class=\"call[^\"]*\" id=\"call-([0-9]+)\"");
-    const std::vector<std::string> methods = all(html, "<tr class=\"call[^\"]*\" id=\"call-[0-9]+\">"
-                                                       "<td>[^<]*<a[^>]*>[0-9]+</a></td><td>[0-9]+</td><td>([^<]*)</td>");
+    const std::vector<std::string> methods = all(html,
+                                                 "<tr class=\"call[^\"]*\" id=\"call-[0-9]+\">"
+                                                 "<td>[^<]*<a[^>]*>[0-9]+</a></td><td>[0-9]+</td><td>([^<]*)</td>");
     ASSERT_EQ(rows.size(), methods.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k], std::to_string(k + 1));
@@ -127,18 +132,18 @@ TEST(ReportPage, HtmlTextEscapesMarkupAndShowsWhatWouldHide) {
         std::string text;
         std::string shown;
     };
-    for (const Case& c : {Case{"a<b>&\"c\"'", "a&lt;b&gt;&amp;&quot;c&quot;&#39;"},
-                          Case{"tab\tand\nline", "tab\tand\nline"},
-                          Case{std::string("nul\0end", 7), "nul\u2400end"},
-                          Case{"\x1b\x7f", "\u241b\u2421"},
-                          Case{"\xc2\x85", "\ufffd"},          // a C1 control
-                          Case{"\xc0\xaf\xed\xa0\x80", "\ufffd\ufffd\ufffd\ufffd\ufffd"},  // overlong, surrogate
-                          Case{"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-                          Case{"cut \xe2\x82", "cut \ufffd\ufffd"},
-                          // Bidirectional controls and zero-width characters would reorder or hide text.
-                          Case{"a\u202Eb\u2066c\u2069\u200Bd\uFEFF", "a&lt;U+202E&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;"
-                                                                      "&lt;U+200B&gt;d&lt;U+FEFF&gt;"},
-                          Case{"tag\U000E0041 soft\u00ADhyphen", "tag&lt;U+E0041&gt; soft&lt;U+00AD&gt;hyphen"}}) {
+    for (const Case& c :
+         {Case{"a<b>&\"c\"'", "a&lt;b&gt;&amp;&quot;c&quot;&#39;"}, Case{"tab\tand\nline", "tab\tand\nline"},
+          Case{std::string("nul\0end", 7), "nul\u2400end"}, Case{"\x1b\x7f", "\u241b\u2421"},
+          Case{"\xc2\x85", "\ufffd"},                                      // a C1 control
+          Case{"\xc0\xaf\xed\xa0\x80", "\ufffd\ufffd\ufffd\ufffd\ufffd"},  // overlong, surrogate
+          Case{"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+          Case{"cut \xe2\x82", "cut \ufffd\ufffd"},
+          // Bidirectional controls and zero-width characters would reorder or hide text.
+          Case{"a\u202Eb\u2066c\u2069\u200Bd\uFEFF",
+               "a&lt;U+202E&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;"
+               "&lt;U+200B&gt;d&lt;U+FEFF&gt;"},
+          Case{"tag\U000E0041 soft\u00ADhyphen", "tag&lt;U+E0041&gt; soft&lt;U+00AD&gt;hyphen"}}) {
         EXPECT_EQ(htmlText(c.text), c.shown) << c.text;
     }
 }
@@ -169,8 +174,9 @@ TEST(ReportPage, AForeignOrEmptyFileGivesAnErrorAndNoPage) {
         std::string text;
         std::string error;
     };
-    for (const Case& c : {Case{"", "is not a Vantrel log"}, Case{"<html>\n<body>hello</body>\n</html>\n", "is not a Vantrel log"},
-                          Case{"Entering \r\nnoise\r\nnoise\r\nnoise\r\n", "badly damaged one: 3 of its 4 lines"}}) {
+    for (const Case& c :
+         {Case{"", "is not a Vantrel log"}, Case{"<html>\n<body>hello</body>\n</html>\n", "is not a Vantrel log"},
+          Case{"Entering \r\nnoise\r\nnoise\r\nnoise\r\n", "badly damaged one: 3 of its 4 lines"}}) {
         const ReportBuild build = buildLogReport(c.text, kFacts, smallPicture);
         EXPECT_NE(build.error.find(c.error), std::string::npos) << build.error;
         EXPECT_TRUE(build.report.calls.empty());

@@ -51,7 +51,7 @@ struct ZynctlRun {
 // Runs zynctl with the arguments, as user `as` when given, and stops it when
 // it takes longer than the patience allows.
 ZynctlRun runZynctl(const std::vector<std::string>& arguments, const std::string& errFile,
-              std::optional<uid_t> as = std::nullopt, std::chrono::milliseconds patience = kPatience) {
+                    std::optional<uid_t> as = std::nullopt, std::chrono::milliseconds patience = kPatience) {
     std::vector<std::string> args{ZYNCTL_PROGRAM};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -130,7 +130,7 @@ TEST(ReportSafety, ALogSwappedForAFifoNeverHoldsTheReport) {
     int refused = 0;
     for (int k = 0; k < kRuns; ++k) {
         const ZynctlRun run = runZynctl({"report", "--log", named, "-o", directory.file("page.html")},
-                                  directory.file("err"), std::nullopt, kShortPatience);
+                                        directory.file("err"), std::nullopt, kShortPatience);
         ASSERT_TRUE(run.ended) << "run " << k << " hung on the FIFO";
         if (run.exitCode == 0) {
             ++pages;
@@ -150,12 +150,11 @@ TEST(ReportSafety, LongFieldsAreCutAndShownOnce) {
     constexpr std::size_t kTextBytes = 3'000'000;
     constexpr std::size_t kOriginBytes = 20'000;
     constexpr std::size_t kStampBytes = 9'000;
-    std::ofstream(log, std::ios::binary)
-        << "Entering \r\nzynConnect(),RetVal = 2\r\n"
-        << "18-12-2026, 14:07:09 :: ERROR  >>nNormalTriggerCondition::TEXTSTART" << std::string(kTextBytes - 9, 't')
-        << "\r\n"
-        << "STAMPSTART" << std::string(kStampBytes - 10, 's') << " :: ERROR  >>ORIGIN"
-        << std::string(kOriginBytes - 6, 'o') << "::UnknownError\r\n";
+    std::ofstream(log, std::ios::binary) << "Entering \r\nzynConnect(),RetVal = 2\r\n"
+                                         << "18-12-2026, 14:07:09 :: ERROR  >>nNormalTriggerCondition::TEXTSTART"
+                                         << std::string(kTextBytes - 9, 't') << "\r\n"
+                                         << "STAMPSTART" << std::string(kStampBytes - 10, 's') << " :: ERROR  >>ORIGIN"
+                                         << std::string(kOriginBytes - 6, 'o') << "::UnknownError\r\n";
     const std::string page = directory.file("page.html");
     std::ostringstream out;
     std::ostringstream err;
@@ -188,8 +187,10 @@ TEST(ReportSafety, AHugeLineTakesNoMoreMemoryThanThePage) {
         }
         file << "\r\n";
     }
-    const ZynctlRun small = runZynctl({"report", "--log", plain, "-o", directory.file("plain.html")}, directory.file("e1"));
-    const ZynctlRun large = runZynctl({"report", "--log", huge, "-o", directory.file("huge.html")}, directory.file("e2"));
+    const ZynctlRun small =
+        runZynctl({"report", "--log", plain, "-o", directory.file("plain.html")}, directory.file("e1"));
+    const ZynctlRun large =
+        runZynctl({"report", "--log", huge, "-o", directory.file("huge.html")}, directory.file("e2"));
     ASSERT_EQ(small.exitCode, 0) << small.err;
     ASSERT_EQ(large.exitCode, 0) << large.err;
     constexpr long kAllowedGrowthKilobytes = 16L * 1024;
@@ -210,7 +211,8 @@ TEST(ReportSafety, AnUnreadableLogGivesTheSystemsReason) {
     std::filesystem::permissions(log, std::filesystem::perms::none);
     // Root reads any file: the user who may not is another.
     const std::optional<uid_t> as = ::geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
-    const ZynctlRun run = runZynctl({"report", "--log", log, "-o", directory.file("page.html")}, directory.file("err"), as);
+    const ZynctlRun run =
+        runZynctl({"report", "--log", log, "-o", directory.file("page.html")}, directory.file("err"), as);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "zynctl: cannot open the log " + log + ": " + std::strerror(EACCES) + "\n");
 }

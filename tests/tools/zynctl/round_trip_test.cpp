@@ -132,7 +132,8 @@ Json expectedConditions(const CanCondition& c, ProgramKind program) {
         frameType = standard ? 3 : 4;
     } else if (c.kind == 13) {
         frameType = 0;
-    } else if (usesIdentifier(c.kind) && (program.normal || c.idEnabled) && (c.frameFormat == 1 || c.frameFormat == 2)) {
+    } else if (usesIdentifier(c.kind) && (program.normal || c.idEnabled) &&
+               (c.frameFormat == 1 || c.frameFormat == 2)) {
         frameType = c.frameFormat;
     }
     if (frameType >= 0) {
@@ -157,8 +158,9 @@ Json expectedConditions(const CanCondition& c, ProgramKind program) {
     }
     constexpr std::array<int, 6> kErrorBits{14, 3, 5, 0, 2, 6};
     if (program.normal && c.kind >= 7 && c.kind <= 12) {
-        conditions.push_back(Json{{"type", "errorConditions"},
-                                  {"conditions", {Json{{"kind", c.kind}, {"bit", kErrorBits[static_cast<std::size_t>(c.kind - 7)]}}}}});
+        conditions.push_back(
+            Json{{"type", "errorConditions"},
+                 {"conditions", {Json{{"kind", c.kind}, {"bit", kErrorBits[static_cast<std::size_t>(c.kind - 7)]}}}}});
     }
     return conditions;
 }
@@ -166,7 +168,8 @@ Json expectedConditions(const CanCondition& c, ProgramKind program) {
 // The decoded condition, cut to what the equivalence compares.
 Json comparable(const Json& condition) {
     Json kept;
-    for (const char* key : {"type", "frameType", "operator", "lower", "upper", "mask", "dlcs", "conditions", "number", "value"}) {
+    for (const char* key :
+         {"type", "frameType", "operator", "lower", "upper", "mask", "dlcs", "conditions", "number", "value"}) {
         if (condition.contains(key)) {
             kept[key] = condition[key];
         }
@@ -192,8 +195,9 @@ Json comparablePhrases(const Json& side) {
         for (const Json& condition : phrase["conditions"]) {
             conditions.push_back(comparable(condition));
         }
-        phrases[phrase["phrase"].dump()] =
-            Json{{"conditions", sorted(conditions)}, {"actions", sorted(phrase["actions"])}, {"nextState", phrase["nextState"]}};
+        phrases[phrase["phrase"].dump()] = Json{{"conditions", sorted(conditions)},
+                                                {"actions", sorted(phrase["actions"])},
+                                                {"nextState", phrase["nextState"]}};
     }
     return phrases;
 }
@@ -272,12 +276,13 @@ TEST_F(RoundTrip, NormalPrograms) {
         phrase.conditions = expectedConditions(condition, {true});
         phrase.actions.push_back(Json{{"action", "fire"}});
         const Json expected = expectedPhrases({phrase});
-        explainBothWays(stack, "Normal kind " + std::to_string(condition.kind), [&](const Json& got, const std::string& what) {
-            EXPECT_EQ(comparablePhrases(got["can"]), expected) << what;
-            EXPECT_EQ(comparableCanBus(got["can"]["bus"]), expectedCanBus(bus)) << what;
-            EXPECT_EQ(got["can"]["running"], true) << what;
-            EXPECT_EQ(got["can"]["unmapped"], Json::array()) << what;
-        });
+        explainBothWays(stack, "Normal kind " + std::to_string(condition.kind),
+                        [&](const Json& got, const std::string& what) {
+                            EXPECT_EQ(comparablePhrases(got["can"]), expected) << what;
+                            EXPECT_EQ(comparableCanBus(got["can"]["bus"]), expectedCanBus(bus)) << what;
+                            EXPECT_EQ(got["can"]["running"], true) << what;
+                            EXPECT_EQ(got["can"]["unmapped"], Json::array()) << what;
+                        });
     }
 }
 
@@ -331,7 +336,8 @@ Json expectedActions(const std::array<jshort, 3>& codes) {
     for (const Choice& choice : kChoices) {
         for (std::size_t k = 0; k < choice.codes.size(); ++k) {
             if (choice.codes[k] >= 0 && has(choice.codes[k])) {
-                actions.push_back(Json{{"action", choice.target}, {"value", choice.values[k]}, {"code", choice.codes[k]}});
+                actions.push_back(
+                    Json{{"action", choice.target}, {"value", choice.values[k]}, {"code", choice.codes[k]}});
                 break;
             }
         }
@@ -351,9 +357,10 @@ std::uint64_t expectedNextState(const std::array<jshort, 3>& codes, std::size_t 
 Json timerCounterCondition(jshort kind, const AdvancedPhrase& phrase) {
     constexpr std::array<const char*, 4> kTypes{"timer", "timer", "counter", "counter"};
     const auto index = static_cast<std::size_t>(kind - 14);
-    const std::array<std::uint64_t, 4> values{
-        static_cast<std::uint64_t>(phrase.timer0) & kTimerBits, static_cast<std::uint64_t>(phrase.timer1) & kTimerBits,
-        static_cast<std::uint64_t>(phrase.counter0) & kCounterBits, static_cast<std::uint64_t>(phrase.counter1) & kCounterBits};
+    const std::array<std::uint64_t, 4> values{static_cast<std::uint64_t>(phrase.timer0) & kTimerBits,
+                                              static_cast<std::uint64_t>(phrase.timer1) & kTimerBits,
+                                              static_cast<std::uint64_t>(phrase.counter0) & kCounterBits,
+                                              static_cast<std::uint64_t>(phrase.counter1) & kCounterBits};
     return Json{{"type", kTypes[index]},
                 {"operator", readBackOperator(phrase.timerCounterOperator, false)},
                 {"number", index % 2},
@@ -381,9 +388,8 @@ TEST_F(RoundTrip, AdvancedPrograms) {
             for (jshort& code : phrase.actions) {
                 code = random.in<jshort>(0, 2) == 0 ? 14 : random.in<jshort>(0, 13);
             }
-            expected[p].conditions = kind >= 14 && kind <= 17
-                                         ? Json::array({timerCounterCondition(kind, phrase)})
-                                         : expectedConditions(phrase.condition, {false});
+            expected[p].conditions = kind >= 14 && kind <= 17 ? Json::array({timerCounterCondition(kind, phrase)})
+                                                              : expectedConditions(phrase.condition, {false});
             expected[p].actions = expectedActions(phrase.actions);
             expected[p].nextState = expectedNextState(phrase.actions, p);
         }
@@ -444,24 +450,27 @@ TEST_F(RoundTrip, LinPrograms) {
             conditions.push_back(rangeCondition("identifier", program.idOperator, program.idValue1, program.idValue2));
         }
         if (program.type == 2 || program.type == 3) {
-            conditions.push_back(dataCondition(program.dataOperator, program.dataValue1, program.dataValue2, program.dataMask));
+            conditions.push_back(
+                dataCondition(program.dataOperator, program.dataValue1, program.dataValue2, program.dataMask));
         }
         if (program.type >= 4) {
             conditions.push_back(Json{{"type", "errorInformation"}, {"mask", program.errorInfoMask}});
         }
-        const Json expected = expectedPhrases({ExpectedPhrase{conditions, Json::array({Json{{"action", "fire and stop"}}}), 0}});
+        const Json expected =
+            expectedPhrases({ExpectedPhrase{conditions, Json::array({Json{{"action", "fire and stop"}}}), 0}});
         const Json type = program.type >= 4 ? Json("4 or 5") : Json(program.type);
         stack.clearLog();
         ASSERT_TRUE(stack.lin(program));
-        explainBothWays(stack, "LIN type " + std::to_string(program.type), [&](const Json& got, const std::string& what) {
-            const Json& lin = got["lin"];
-            EXPECT_EQ(comparablePhrases(lin), expected) << what;
-            EXPECT_EQ(lin["triggerType"], type) << what;
-            EXPECT_EQ(lin["bus"]["checksumControl"], program.checksumControl) << what;
-            EXPECT_EQ(lin["bus"]["timing"], Json(program.timing)) << what;
-            EXPECT_EQ(lin["running"], true) << what;
-            EXPECT_EQ(lin["unmapped"], Json::array()) << what;
-        });
+        explainBothWays(stack, "LIN type " + std::to_string(program.type),
+                        [&](const Json& got, const std::string& what) {
+                            const Json& lin = got["lin"];
+                            EXPECT_EQ(comparablePhrases(lin), expected) << what;
+                            EXPECT_EQ(lin["triggerType"], type) << what;
+                            EXPECT_EQ(lin["bus"]["checksumControl"], program.checksumControl) << what;
+                            EXPECT_EQ(lin["bus"]["timing"], Json(program.timing)) << what;
+                            EXPECT_EQ(lin["running"], true) << what;
+                            EXPECT_EQ(lin["unmapped"], Json::array()) << what;
+                        });
     }
 }
 

@@ -45,8 +45,7 @@ TEST_F(LogFile, NewFileIsReadableByOthersButNotExecutable) {
     EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
     EXPECT_NE(perms & fs::perms::group_read, fs::perms::none);
     EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
-    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
-              fs::perms::none);
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec), fs::perms::none);
 }
 
 // A symbolic link planted at the log path after the old log was deleted is

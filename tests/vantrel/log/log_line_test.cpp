@@ -52,25 +52,21 @@ struct PlainCase {
     const char* text;
     const char* line;
 
-    friend void PrintTo(const PlainCase& c, std::ostream* os) {
-        *os << testing::PrintToString(std::string(c.text));
-    }
+    friend void PrintTo(const PlainCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 };
 
 class PlainLine : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainLine, ShowsOnlyItsTextUnchanged) {
     const std::tm time = localTimeOf(1, 2, 2009, 9, 5, 3);
-    EXPECT_EQ(buildLogLine("nLINTriggerCondition", GetParam().text, LogKind::plain, &time).view(),
-              GetParam().line);
+    EXPECT_EQ(buildLogLine("nLINTriggerCondition", GetParam().text, LogKind::plain, &time).view(), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PlainLine,
-    testing::Values(PlainCase{"Entering ", "Entering \r\n"}, PlainCase{"", "\r\n"},
-                    PlainCase{"\t\t\t,Addr =%d ,\t NB: %d,\t val: %u",
-                              "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u\r\n"},
-                    PlainCase{"100% done\x7f\xe9", "100% done\x7f\xe9\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Texts, PlainLine,
+                         testing::Values(PlainCase{"Entering ", "Entering \r\n"}, PlainCase{"", "\r\n"},
+                                         PlainCase{"\t\t\t,Addr =%d ,\t NB: %d,\t val: %u",
+                                                   "\t\t\t,Addr =%d ,\t NB: %d,\t val: %u\r\n"},
+                                         PlainCase{"100% done\x7f\xe9", "100% done\x7f\xe9\r\n"}));
 
 }  // namespace
 }  // namespace vantrel

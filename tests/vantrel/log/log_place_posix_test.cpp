@@ -48,7 +48,9 @@ public:
 
 // Gives a file or folder to another user; false when this process may not
 // (only root may), and the case is then left out.
-bool giveAway(const fs::path& path) { return ::chown(path.c_str(), kAnotherUser, static_cast<gid_t>(-1)) == 0; }
+bool giveAway(const fs::path& path) {
+    return ::chown(path.c_str(), kAnotherUser, static_cast<gid_t>(-1)) == 0;
+}
 
 void plantForgedLog(const fs::path& log) {
     std::ofstream(log, std::ios::binary) << kForged;
@@ -74,16 +76,20 @@ TEST(LogPlace, IsWrittenOnlyWhereNobodyElseCanChangeIt) {
         {"the log's folder writable by all, sticky", mode(&LogTree::temp, 01777), false},
         {"a folder above it writable by all", mode(&LogTree::dravik, 0777), false},
         {"the home writable by all", mode(&LogTree::home, 0777), false},
-        {"a folder above the home writable by all", [](LogTree& tree) {
+        {"a folder above the home writable by all",
+         [](LogTree& tree) {
              fs::permissions(tree.scratch.path(), fs::perms(0777));
              return true;
-         }, true},
+         },
+         true},
         {"the log's folder of another user", [](LogTree& tree) { return giveAway(tree.temp); }, false},
         {"the home of another user", [](LogTree& tree) { return giveAway(tree.home); }, false},
-        {"the log of another user, with a forged line in it", [](LogTree& tree) {
+        {"the log of another user, with a forged line in it",
+         [](LogTree& tree) {
              plantForgedLog(tree.log);
              return giveAway(tree.log);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         LogTree tree;

@@ -18,8 +18,8 @@ TEST(LogText, NumbersReadAsSignedAndUnsignedDecimals) {
     constexpr std::uint32_t kMaxUnsigned = std::numeric_limits<std::uint32_t>::max();
 
     LogText text;
-    text << kMin << "|" << std::int32_t{-1} << "|" << std::int32_t{0} << "|" << kMax << "|"
-         << kMaxUnsigned << "|" << std::uint32_t{0} << "|" << static_cast<std::uint32_t>(kMin);
+    text << kMin << "|" << std::int32_t{-1} << "|" << std::int32_t{0} << "|" << kMax << "|" << kMaxUnsigned << "|"
+         << std::uint32_t{0} << "|" << static_cast<std::uint32_t>(kMin);
 
     EXPECT_EQ(text.view(), "-2147483648|-1|0|2147483647|4294967295|0|2147483648");
 }

@@ -27,9 +27,7 @@ protected:
         file_ = directory_.path() / "Vantrel.log";
         setLogFilePath(file_.string());
     }
-    void TearDown() override {
-        setLogFilePath(savedPath_);
-    }
+    void TearDown() override { setLogFilePath(savedPath_); }
 
     test_support::TempDirectory directory_{"log-writer"};
     fs::path file_;
@@ -49,7 +47,7 @@ TEST_F(LogWriter, ErrorLineCarriesTheLocalTimeStamp) {
     logMessage("nGetNumberOfQuanta", "UnknownError", LogKind::error);
     EXPECT_THAT(fileContents(file_),
                 test_support::FullyMatches("[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} "
-                                      ":: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n"));
+                                           ":: ERROR  >>nGetNumberOfQuanta::UnknownError\r\n"));
 }
 
 TEST_F(LogWriter, AppendsToWhatAnEarlierWriterLeft) {

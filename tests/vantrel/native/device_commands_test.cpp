@@ -44,8 +44,8 @@ std::string readLine(int address, int bitCount, unsigned value) {
 }
 
 // "TriggerFsmControl" is 4 bits at 0x800240.
-const std::vector<std::string> kFsmRestartLines{kConnected, writeLine(0x800240, 4, 0),
-                                                writeLine(0x800240, 4, 1), kDisconnected};
+const std::vector<std::string> kFsmRestartLines{kConnected, writeLine(0x800240, 4, 0), writeLine(0x800240, 4, 1),
+                                                kDisconnected};
 
 class DeviceCommandsTest : public testing::Test {
 protected:
@@ -191,9 +191,8 @@ TEST_F(DeviceCommandsTest, RunControlWithoutDeviceFailsAfterTheConnectLine) {
 
 TEST_F(DeviceCommandsTest, StartLinFsmWritesItsFourFieldsInOrder) {
     EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(nullptr, nullptr));
-    EXPECT_THAT(log.lines(),
-                ElementsAre(kConnected, writeLine(0x800244, 2, 0), writeLine(0x80024C, 2, 1),
-                            writeLine(0x800290, 2, 0), writeLine(0x800244, 2, 1), kDisconnected));
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, writeLine(0x800244, 2, 0), writeLine(0x80024C, 2, 1),
+                                         writeLine(0x800290, 2, 0), writeLine(0x800244, 2, 1), kDisconnected));
 }
 
 TEST_F(DeviceCommandsTest, LinFsmReportsOnlyTheOutcomeOfItsClose) {
@@ -230,15 +229,11 @@ TEST_F(DeviceCommandsTest, TriggerFsmControlOnTheOpenLink) {
 // With no module answering, every read fails: the read-outs give -1 and
 // still log their read lines and close the link.
 TEST_F(DeviceCommandsTest, FailedReadsGiveMinusOne) {
-    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(nullptr, nullptr, 1),
-              -1);
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(nullptr, nullptr, 1), -1);
     EXPECT_THAT(log.lines(), ElementsAre(kConnected, readLine(0x30, 16, 0), kDisconnected));
     log.clear();
-    EXPECT_EQ(
-        Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(nullptr, nullptr, 14),
-        jlong{-1});
-    EXPECT_THAT(log.lines(), ElementsAre(kConnected, readLine(0x470, 32, 0), readLine(0x490, 16, 0),
-                                         kDisconnected));
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(nullptr, nullptr, 14), jlong{-1});
+    EXPECT_THAT(log.lines(), ElementsAre(kConnected, readLine(0x470, 32, 0), readLine(0x490, 16, 0), kDisconnected));
     log.clear();
     EXPECT_EQ(controller().readTimerCounter(16), -1);
     EXPECT_EQ(log.lines().size(), 3U);
@@ -251,13 +246,13 @@ TEST_F(DeviceCommandsTest, SelectorsOutsideTheTablesReadNothing) {
         bool timerCounter;
         std::int64_t result;
     };
-    for (const Case& c : {Case{13, true, 0}, Case{18, true, 0}, Case{-1, true, 0},
-                          Case{0, false, -1}, Case{6, false, -1}, Case{14, false, -1}}) {
+    for (const Case& c : {Case{13, true, 0}, Case{18, true, 0}, Case{-1, true, 0}, Case{0, false, -1},
+                          Case{6, false, -1}, Case{14, false, -1}}) {
         SCOPED_TRACE(c.selector);
         log.clear();
         d2xx_double::clearCalls();
-        const std::int64_t result = c.timerCounter ? controller().readTimerCounter(c.selector)
-                                                   : controller().readHardwareInfo(c.selector);
+        const std::int64_t result =
+            c.timerCounter ? controller().readTimerCounter(c.selector) : controller().readHardwareInfo(c.selector);
         EXPECT_EQ(result, c.result);
         EXPECT_THAT(log.lines(), ElementsAre(kConnected, kDisconnected));
         EXPECT_TRUE(d2xx_double::callsOf(Function::read).empty());
@@ -363,8 +358,8 @@ TEST_F(DeviceCommandsTest, QuantaQueryHoldsTheArrayOnlyAroundItsTwoCopies) {
     controller().quantaPerBit = 80;
 
     // The clocking call finds no answer to its read-back: zeros, still true.
-    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
-        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+    EXPECT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(jni.env(), nullptr,
+                                                                                 clockingInfo.as<jintArray>()));
     d2xx_double::attachPeer(nullptr);
 
     EXPECT_GT(module.requests, 0);
@@ -390,8 +385,8 @@ TEST_F(DeviceCommandsTest, QuantaQueryWithoutDeviceHandsBackTheEarlierResults) {
     controller().actualBitRate = 125000;
     controller().quantaPerBit = 80;
 
-    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
-        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(jni.env(), nullptr,
+                                                                                  clockingInfo.as<jintArray>()));
 
     EXPECT_EQ(clockingInfo.element<jint>(1), 125000);
     EXPECT_EQ(clockingInfo.element<jint>(2), 80);

@@ -58,9 +58,9 @@ TEST_F(JavaArraysTest, EachArrayGoesBackWithItsOwnPointerInObtainOrder) {
             EXPECT_EQ(slot, nullptr);
         }
     }
-    EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
-                                        event(JniCall::releaseElements, booleans),
-                                        event(JniCall::releaseElements, longs)));
+    EXPECT_THAT(jni.events,
+                ElementsAre(event(JniCall::releaseElements, shorts), event(JniCall::releaseElements, booleans),
+                            event(JniCall::releaseElements, longs)));
 }
 
 // Another Java thread stores into an array while the call holds its copy: the
@@ -94,8 +94,8 @@ TEST_F(JavaArraysTest, WorkThatThrowsStillReleasesEveryArrayInObtainOrder) {
             throw std::runtime_error("copy failed");
         },
         std::runtime_error);
-    EXPECT_THAT(jni.events, ElementsAre(event(JniCall::releaseElements, shorts),
-                                        event(JniCall::releaseElements, longs)));
+    EXPECT_THAT(jni.events,
+                ElementsAre(event(JniCall::releaseElements, shorts), event(JniCall::releaseElements, longs)));
     EXPECT_EQ(jni.wrongPointerReleases, 0);
     EXPECT_EQ(controller.pinnedArrays[0], nullptr);
     EXPECT_EQ(controller.pinnedArrays[1], nullptr);
@@ -110,9 +110,8 @@ TEST_F(JavaArraysTest, RefusedArrayFailsAfterReleasingThoseObtainedBefore) {
         jshortArray array;
         bool refuse;
     };
-    for (const Case& c :
-         {Case{"short", tooShort.as<jshortArray>(), false}, Case{"null", nullptr, false},
-          Case{"refused", shorts.as<jshortArray>(), true}}) {
+    for (const Case& c : {Case{"short", tooShort.as<jshortArray>(), false}, Case{"null", nullptr, false},
+                          Case{"refused", shorts.as<jshortArray>(), true}}) {
         SCOPED_TRACE(c.what);
         jni.events.clear();
         jni.refuseElements = false;
@@ -147,15 +146,14 @@ TEST_F(JavaArraysTest, CriticalAccessChecksLengthFirstAndAFilledArrayCopiesBackW
     EXPECT_EQ(jni.wrongPointerReleases, 0);
     EXPECT_EQ(info.element<jint>(2), 40);
     EXPECT_EQ(jni.callsInsideCritical, 0);
-    EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength),
-                                        event(JniCall::getCritical, info, 0),
-                                        event(JniCall::releaseCritical, info, 0)));
+    EXPECT_THAT(jni.events,
+                ElementsAre(Field(&JniEvent::call, JniCall::getLength), event(JniCall::getCritical, info, 0),
+                            event(JniCall::releaseCritical, info, 0)));
 
     FakeJavaArray tooShort{2, sizeof(jint)};
     jni.events.clear();
     EXPECT_THROW(
-        vantrel::CriticalIntArray(jni.env(), tooShort.handle(), 3, controller.pinnedArrays[0],
-                                  vantrel::ArrayUse::fill),
+        vantrel::CriticalIntArray(jni.env(), tooShort.handle(), 3, controller.pinnedArrays[0], vantrel::ArrayUse::fill),
         vantrel::JavaArrayError);
     EXPECT_THAT(jni.events, ElementsAre(Field(&JniEvent::call, JniCall::getLength)));
 }

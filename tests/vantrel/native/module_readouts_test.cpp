@@ -47,17 +47,16 @@ TEST_F(ModuleReadoutsTest, HardwareInfoIsTheRegisterValue) {
         std::uint32_t address;
         std::uint32_t width;
     };
-    for (const Case& c : {Case{1, 0x30, 16}, Case{2, 0x10, 16}, Case{3, 0x20, 16}, Case{4, 0x48, 8},
-                          Case{5, 0x50, 8}}) {
+    for (const Case& c :
+         {Case{1, 0x30, 16}, Case{2, 0x10, 16}, Case{3, 0x20, 16}, Case{4, 0x48, 8}, Case{5, 0x50, 8}}) {
         SCOPED_TRACE(c.selector);
         log.clear();
         module.model().poke(c.address, c.width, (std::uint64_t{1} << c.width) - 1);
         const std::uint64_t expected = module.model().peek(c.address, c.width);
         EXPECT_EQ(controller().readHardwareInfo(c.selector), static_cast<std::int32_t>(expected));
         EXPECT_THAT(log.lines(), ElementsAre("zynConnect(),RetVal = 0",
-                                             "read,Addr =" + std::to_string(c.address) +
-                                                 " , NB: " + std::to_string(c.width) +
-                                                 ", val: " + std::to_string(expected),
+                                             "read,Addr =" + std::to_string(c.address) + " , NB: " +
+                                                 std::to_string(c.width) + ", val: " + std::to_string(expected),
                                              "zynDisconnect(),RetVal = 0"));
     }
 }
@@ -68,10 +67,8 @@ TEST_F(ModuleReadoutsTest, TimerIsBothHalvesAndCounterOneWord) {
     const std::uint64_t expected = module.model().peek(0x470, 48);
     EXPECT_EQ(static_cast<std::uint64_t>(timer), expected);
     EXPECT_GT(expected, std::uint64_t{0xFFFFFFFF}) << "the high half must count";
-    EXPECT_THAT(
-        log.lines(),
-        ElementsAre("zynConnect(),RetVal = 0", StartsWith("read,Addr =1136 , NB: 32, val: "),
-                    StartsWith("read,Addr =1168 , NB: 16, val: "), "zynDisconnect(),RetVal = 0"));
+    EXPECT_THAT(log.lines(), ElementsAre("zynConnect(),RetVal = 0", StartsWith("read,Addr =1136 , NB: 32, val: "),
+                                         StartsWith("read,Addr =1168 , NB: 16, val: "), "zynDisconnect(),RetVal = 0"));
 
     // Counter 0 counts the requests the module took: the timer's two halves
     // and this read.

@@ -42,8 +42,8 @@ Results oneRound() {
     results.push_back(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nNormalTriggerCondition(
         env.env(), nullptr, 2, 1, JNI_TRUE, 0x123, 0, 1, value1.as<jshortArray>(), value2.as<jshortArray>(),
         mask.as<jshortArray>(), 1, 0, 1, 70, -2, JNI_TRUE));
-    results.push_back(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(
-        env.env(), nullptr, 1, 2, 3, 4, 5, 6));
+    results.push_back(
+        Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(env.env(), nullptr, 1, 2, 3, 4, 5, 6));
     results.push_back(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(env.env(), nullptr));
     results.push_back(
         Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(env.env(), nullptr, kSerialNumberSelector));

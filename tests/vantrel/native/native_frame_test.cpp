@@ -16,14 +16,13 @@
 
 namespace {
 
-using testing::ElementsAre;
 using test_support::FullyMatches;
+using testing::ElementsAre;
 using vantrel::ModuleController;
 
 // Time stamp, marker, origin, text: "05-03-2009, 14:07:09 :: ERROR  >>origin::UnknownError".
 std::string errorLine(const std::string& origin) {
-    return "[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} :: ERROR  >>" + origin +
-           "::UnknownError";
+    return "[0-9]{2}-[0-9]{2}-[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2} :: ERROR  >>" + origin + "::UnknownError";
 }
 
 class NativeFrameTest : public testing::Test {
@@ -43,40 +42,37 @@ private:
 TEST_F(NativeFrameTest, TriggerMethodLogsEntryThenErrorAndKeepsErrorCode) {
     vantrel::errorCode = vantrel::kConnectFailed;
     std::int32_t codeSeenByWork = -1;
-    const jboolean result =
-        vantrel::frame::triggerMethod("nLINTriggerCondition", [&](ModuleController&) -> bool {
-            codeSeenByWork = vantrel::errorCode;
-            vantrel::errorCode = vantrel::kWriteFailed;
-            throw std::runtime_error("work failed");
-        });
+    const jboolean result = vantrel::frame::triggerMethod("nLINTriggerCondition", [&](ModuleController&) -> bool {
+        codeSeenByWork = vantrel::errorCode;
+        vantrel::errorCode = vantrel::kWriteFailed;
+        throw std::runtime_error("work failed");
+    });
     EXPECT_EQ(result, JNI_FALSE);
     EXPECT_EQ(codeSeenByWork, vantrel::kNoError);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
-    EXPECT_THAT(log.lines(),
-                ElementsAre("Entering ", FullyMatches(errorLine("nLINTriggerCondition"))));
+    EXPECT_THAT(log.lines(), ElementsAre("Entering ", FullyMatches(errorLine("nLINTriggerCondition"))));
 }
 
 TEST_F(NativeFrameTest, TriggerMethodThatReportsFailureLogsNoError) {
-    const jboolean result = vantrel::frame::triggerMethod("nNormalTriggerCondition",
-                                                          [](ModuleController&) { return false; });
+    const jboolean result =
+        vantrel::frame::triggerMethod("nNormalTriggerCondition", [](ModuleController&) { return false; });
     EXPECT_EQ(result, JNI_FALSE);
     EXPECT_THAT(log.lines(), ElementsAre("Entering "));
 }
 
 TEST_F(NativeFrameTest, LoggedMethodTurnsAnyThrownValueIntoFalse) {
     vantrel::errorCode = vantrel::kWriteFailed;
-    const jboolean result =
-        vantrel::frame::loggedMethod("nGetNumberOfQuanta", [](ModuleController&) -> bool {
-            throw 42;  // not even an exception class
-        });
+    const jboolean result = vantrel::frame::loggedMethod("nGetNumberOfQuanta", [](ModuleController&) -> bool {
+        throw 42;  // not even an exception class
+    });
     EXPECT_EQ(result, JNI_FALSE);
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("nGetNumberOfQuanta"))));
 }
 
 TEST_F(NativeFrameTest, RunControlMethodsLogUnderStartFsm) {
-    const jboolean result = vantrel::frame::runControlMethod(
-        [](ModuleController&) -> bool { throw std::logic_error("work failed"); });
+    const jboolean result =
+        vantrel::frame::runControlMethod([](ModuleController&) -> bool { throw std::logic_error("work failed"); });
     EXPECT_EQ(result, JNI_FALSE);
     EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("startFSM"))));
 }
@@ -120,17 +116,16 @@ TEST_F(NativeFrameTest, ExportsWithoutControllerUseTheirOwnCatchAlls) {
     EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(jni.env(), nullptr));
     EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(jni.env(), nullptr));
     EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartLINFSM(jni.env(), nullptr));
-    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(jni.env(), nullptr, 14),
-              jlong{-1});
+    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadTimerCounterValue(jni.env(), nullptr, 14), jlong{-1});
     EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nReadHardwareInfo(jni.env(), nullptr, 1), -1);
     EXPECT_EQ(log.text(), "");
 
-    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(
-        jni.env(), nullptr, clockingInfo.as<jintArray>()));
+    EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nGetNumberOfQuanta(jni.env(), nullptr,
+                                                                                  clockingInfo.as<jintArray>()));
     EXPECT_FALSE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nConnectToHW(jni.env(), nullptr));
 
-    EXPECT_THAT(log.lines(), ElementsAre(FullyMatches(errorLine("nGetNumberOfQuanta")),
-                                         FullyMatches(errorLine("ConnectToHW"))));
+    EXPECT_THAT(log.lines(),
+                ElementsAre(FullyMatches(errorLine("nGetNumberOfQuanta")), FullyMatches(errorLine("ConnectToHW"))));
     EXPECT_EQ(vantrel::errorCode, vantrel::kNoError) << "nConnectToHW clears it, its catch-all keeps 0";
     EXPECT_TRUE(jni.events.empty());
     EXPECT_EQ(clockingInfo.element<jint>(0), 500000);

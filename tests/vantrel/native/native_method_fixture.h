@@ -42,8 +42,7 @@ inline std::unique_ptr<FakeJavaArray> makeShortArray(ArrayShape shape) {
 template <class Parameter, std::size_t Count>
 class ArrayArguments {
 public:
-    ArrayArguments(const std::array<ArrayShape, Count>& shapes,
-                   const std::array<Parameter, Count>& obtainOrder)
+    ArrayArguments(const std::array<ArrayShape, Count>& shapes, const std::array<Parameter, Count>& obtainOrder)
         : obtainOrder_(obtainOrder) {
         for (std::size_t n = 0; n < Count; ++n) {
             arrays_[n] = makeArray(shapes[n]);
@@ -114,9 +113,8 @@ protected:
         EXPECT_EQ(arraysOf(JniCall::releaseElements), arraysOf(JniCall::getElements));
         EXPECT_EQ(jni.wrongPointerReleases, 0);
         EXPECT_TRUE(d2xx_double::calls().empty());
-        EXPECT_THAT(log.lines(),
-                    testing::ElementsAre("Entering ", testing::MatchesRegex(".* :: ERROR  >>" + origin +
-                                                                           "::UnknownError")));
+        EXPECT_THAT(log.lines(), testing::ElementsAre("Entering ", testing::MatchesRegex(".* :: ERROR  >>" + origin +
+                                                                                         "::UnknownError")));
     }
 
     FakeJniEnv jni;

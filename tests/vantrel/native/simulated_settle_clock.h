@@ -13,12 +13,11 @@ class SimulatedSettleClock {
 public:
     explicit SimulatedSettleClock(std::chrono::milliseconds start = std::chrono::milliseconds{0})
         : now_(start),
-          replaced_(vantrel::useSettleClock(
-              {[this] { return std::chrono::duration_cast<std::chrono::seconds>(now_); },
-               [this](std::chrono::milliseconds step) {
-                   now_ += step;
-                   slept_ += step;
-               }})) {}
+          replaced_(vantrel::useSettleClock({[this] { return std::chrono::duration_cast<std::chrono::seconds>(now_); },
+                                             [this](std::chrono::milliseconds step) {
+                                                 now_ += step;
+                                                 slept_ += step;
+                                             }})) {}
     ~SimulatedSettleClock() { vantrel::useSettleClock(std::move(replaced_)); }
     SimulatedSettleClock(const SimulatedSettleClock&) = delete;
     SimulatedSettleClock& operator=(const SimulatedSettleClock&) = delete;

@@ -38,8 +38,7 @@ std::vector<Request> requestsSent() {
     return requests;
 }
 
-void queueReadReply(std::uint32_t address, std::uint32_t countField,
-                    const std::vector<std::uint16_t>& data) {
+void queueReadReply(std::uint32_t address, std::uint32_t countField, const std::vector<std::uint16_t>& data) {
     const std::vector<std::uint8_t> reply = wire_test::readReply(address, countField, kSnapshot, data);
     d2xx_double::queueReply(reply);
 }
@@ -63,9 +62,7 @@ protected:
         errorCode = kNoError;
     }
 
-    std::string log() const {
-        return test_support::fileContents(directory_.path() / "Vantrel.log");
-    }
+    std::string log() const { return test_support::fileContents(directory_.path() / "Vantrel.log"); }
 
     ModuleController controller_;
     std::uint32_t detail_ = 0;
@@ -116,8 +113,7 @@ struct WriteBitsText {
     }
 };
 
-class WriteBitsLogText : public RegisterAccess,
-                         public testing::WithParamInterface<WriteBitsText> {};
+class WriteBitsLogText : public RegisterAccess, public testing::WithParamInterface<WriteBitsText> {};
 
 // Address and bit count read as signed decimals, the value as the unsigned
 // decimal of its 32 bits, whatever the driver then makes of them.
@@ -129,16 +125,13 @@ TEST_P(WriteBitsLogText, ShowsExtremeNumbersInFull) {
 
 INSTANTIATE_TEST_SUITE_P(
     Extremes, WriteBitsLogText,
-    testing::Values(
-        WriteBitsText{INT32_MIN, 0, INT32_MIN,
-                      "\t\t\t,Addr =-2147483648 ,\t NB: 0,\t val: 2147483648\r\n"},
-        WriteBitsText{INT32_MAX, 32, -1, "\t\t\t,Addr =2147483647 ,\t NB: 32,\t val: 4294967295\r\n"},
-        WriteBitsText{0, -1, INT32_MAX, "\t\t\t,Addr =0 ,\t NB: -1,\t val: 2147483647\r\n"},
-        WriteBitsText{0x800000, INT32_MIN, 0, "\t\t\t,Addr =8388608 ,\t NB: -2147483648,\t val: 0\r\n"}));
+    testing::Values(WriteBitsText{INT32_MIN, 0, INT32_MIN, "\t\t\t,Addr =-2147483648 ,\t NB: 0,\t val: 2147483648\r\n"},
+                    WriteBitsText{INT32_MAX, 32, -1, "\t\t\t,Addr =2147483647 ,\t NB: 32,\t val: 4294967295\r\n"},
+                    WriteBitsText{0, -1, INT32_MAX, "\t\t\t,Addr =0 ,\t NB: -1,\t val: 2147483647\r\n"},
+                    WriteBitsText{0x800000, INT32_MIN, 0, "\t\t\t,Addr =8388608 ,\t NB: -2147483648,\t val: 0\r\n"}));
 
 TEST_F(RegisterAccess, WriteRegisterWideSendsLowHalfThenHighHalfAfterItsSummary) {
-    const std::int32_t status =
-        controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, -2, 0x12345678, 0, detail_);
+    const std::int32_t status = controller_.writeRegisterWide(reg::TRMaskCanFrameDataMR, -2, 0x12345678, 0, detail_);
 
     EXPECT_EQ(status, ZYN_OK);
     EXPECT_EQ(log(),
@@ -156,8 +149,7 @@ TEST_F(RegisterAccess, WriteRegisterWideSendsLowHalfThenHighHalfAfterItsSummary)
 }
 
 TEST_F(RegisterAccess, WriteRegister48SendsThirtyTwoThenSixteenBits) {
-    const std::int32_t status =
-        controller_.writeRegister48(reg::TRGEValueCanTimer0, -1, 0x1234, 0, detail_);
+    const std::int32_t status = controller_.writeRegister48(reg::TRGEValueCanTimer0, -1, 0x1234, 0, detail_);
 
     EXPECT_EQ(status, ZYN_OK);
     EXPECT_EQ(log(),
@@ -202,15 +194,14 @@ TEST_P(TwoPartWriteSummary, ShowsNameAddressWidthAndHalves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TwoPartWriteSummary,
-    testing::Values(
-        SummaryCase{"instance 1", true, reg::TRLEValueCanTimer1, 7, 8, 1,
-                    "TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
-        SummaryCase{"negative instance", false, reg::TRMaskCanFrameDataMR, 3, 4, -1,
-                    "TRMaskCanFrameDataMR ,Addr =-128600 , NB: 64 , LSB: 4 , MSB: 3"},
-        SummaryCase{"extreme wide halves", false, reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0,
-                    "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647"},
-        SummaryCase{"extreme timer halves", true, reg::TRGEValueCanTimer0, INT32_MIN, -1, 0,
-                    "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"}));
+    testing::Values(SummaryCase{"instance 1", true, reg::TRLEValueCanTimer1, 7, 8, 1,
+                                "TRLEValueCanTimer1 ,Addr =8521220 , NB: 48, LSB: 7, MSB: 8"},
+                    SummaryCase{"negative instance", false, reg::TRMaskCanFrameDataMR, 3, 4, -1,
+                                "TRMaskCanFrameDataMR ,Addr =-128600 , NB: 64 , LSB: 4 , MSB: 3"},
+                    SummaryCase{"extreme wide halves", false, reg::TRMaskCanFrameDataMR, INT32_MAX, INT32_MIN, 0,
+                                "TRMaskCanFrameDataMR ,Addr =8391080 , NB: 64 , LSB: -2147483648 , MSB: 2147483647"},
+                    SummaryCase{"extreme timer halves", true, reg::TRGEValueCanTimer0, INT32_MIN, -1, 0,
+                                "TRGEValueCanTimer0 ,Addr =8389956 , NB: 48, LSB: -2147483648, MSB: -1"}));
 
 TEST_F(RegisterAccess, FailedWriteRecordsErrorCodeAndIsStillLogged) {
     d2xx_double::failCall(Function::write, FT_IO_ERROR);
@@ -236,26 +227,23 @@ TEST_F(RegisterAccess, WriteToAReadOnlyRegisterIsRefusedAndRecorded) {
 }
 
 struct HalfFailure {
-    bool wide;          // writeRegisterWide, else writeRegister48
-    int failingWrite;   // 0: first half, 1: second half
+    bool wide;            // writeRegisterWide, else writeRegister48
+    int failingWrite;     // 0: first half, 1: second half
     std::int32_t status;  // the second half's status
 
     friend void PrintTo(const HalfFailure& c, std::ostream* os) {
-        *os << (c.wide ? "writeRegisterWide" : "writeRegister48") << " failing half "
-            << c.failingWrite;
+        *os << (c.wide ? "writeRegisterWide" : "writeRegister48") << " failing half " << c.failingWrite;
     }
 };
 
-class TwoPartWriteFailure : public RegisterAccess,
-                            public testing::WithParamInterface<HalfFailure> {};
+class TwoPartWriteFailure : public RegisterAccess, public testing::WithParamInterface<HalfFailure> {};
 
 TEST_P(TwoPartWriteFailure, EitherHalfLeavesErrorCode13AndBothHalvesAreSent) {
     const HalfFailure& c = GetParam();
     d2xx_double::failCall(Function::write, FT_IO_ERROR, c.failingWrite);
 
-    const std::int32_t status =
-        c.wide ? controller_.writeRegisterWide(reg::TRGEValueLinFrameDataMR, 1, 2, 0, detail_)
-               : controller_.writeRegister48(reg::TRLEValueCanTimer0, 1, 2, 0, detail_);
+    const std::int32_t status = c.wide ? controller_.writeRegisterWide(reg::TRGEValueLinFrameDataMR, 1, 2, 0, detail_)
+                                       : controller_.writeRegister48(reg::TRLEValueCanTimer0, 1, 2, 0, detail_);
 
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(errorCode, kWriteFailed);
@@ -263,10 +251,8 @@ TEST_P(TwoPartWriteFailure, EitherHalfLeavesErrorCode13AndBothHalvesAreSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Halves, TwoPartWriteFailure,
-                         testing::Values(HalfFailure{true, 0, ZYN_OK},
-                                         HalfFailure{true, 1, ZYN_FAILED},
-                                         HalfFailure{false, 0, ZYN_OK},
-                                         HalfFailure{false, 1, ZYN_FAILED}));
+                         testing::Values(HalfFailure{true, 0, ZYN_OK}, HalfFailure{true, 1, ZYN_FAILED},
+                                         HalfFailure{false, 0, ZYN_OK}, HalfFailure{false, 1, ZYN_FAILED}));
 
 TEST_F(RegisterAccess, ReadRegisterLogsTheValueAfterTheTransfer) {
     queueReadReply(0x30, 16, {0xBEEF});
@@ -354,17 +340,15 @@ TEST_P(PackDataBytes, PlacesByteKAtBits8kOfItsWord) {
     EXPECT_EQ(static_cast<std::uint32_t>(low), GetParam().lowWord);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, PackDataBytes,
-    testing::Values(
-        PackCase{{1, 2, 3, 4, 5, 6, 7, 8}, 0x08070605, 0x04030201},
-        PackCase{{255, 0, 128, 255, 0, 0, 0, 0}, 0x00000000, 0xFF8000FF},
-        // A negative element's sign extension sets every higher bit of its word.
-        PackCase{{-1, 2, 3, 4, 5, 6, 7, 8}, 0x08070605, 0xFFFFFFFF},
-        PackCase{{1, 2, 3, 4, 5, -128, 7, 8}, 0xFFFF8005, 0x04030201},
-        PackCase{{0, 0, 0, -1, 0, 0, 0, 0}, 0x00000000, 0xFF000000},
-        // Bits above a byte spill into the next byte; above bit 31 they are lost.
-        PackCase{{0x100, 0, 0, 0x7FFF, 0, 0, 0, 0}, 0x00000000, 0xFF000100}));
+INSTANTIATE_TEST_SUITE_P(Elements, PackDataBytes,
+                         testing::Values(PackCase{{1, 2, 3, 4, 5, 6, 7, 8}, 0x08070605, 0x04030201},
+                                         PackCase{{255, 0, 128, 255, 0, 0, 0, 0}, 0x00000000, 0xFF8000FF},
+                                         // A negative element's sign extension sets every higher bit of its word.
+                                         PackCase{{-1, 2, 3, 4, 5, 6, 7, 8}, 0x08070605, 0xFFFFFFFF},
+                                         PackCase{{1, 2, 3, 4, 5, -128, 7, 8}, 0xFFFF8005, 0x04030201},
+                                         PackCase{{0, 0, 0, -1, 0, 0, 0, 0}, 0x00000000, 0xFF000000},
+                                         // Bits above a byte spill into the next byte; above bit 31 they are lost.
+                                         PackCase{{0x100, 0, 0, 0x7FFF, 0, 0, 0, 0}, 0x00000000, 0xFF000100}));
 
 }  // namespace
 }  // namespace vantrel

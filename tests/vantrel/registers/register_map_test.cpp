@@ -177,33 +177,25 @@ TEST_P(RegisterLookup, ComposesAddressAndWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegisterLookup,
-    testing::Values(
-        LookupCase{"TriggerFsmControl", 0, 0x800240, 4},
-        LookupCase{"TriggerFsmControl", 1, 0x820240, 4},
-        LookupCase{"TSPhrase3", 2, 0x800CAF | (2 << 17), 5},
-        LookupCase{"TSLinPhrase7", 63, 0x801600 + 63 * 0x20000, 5},
-        // From instance 64 on the instance reaches bit 23, which every
-        // writable base already has: the OR is no longer the sum.
-        LookupCase{"TriggerFsmControl", 64, 0x800240, 4},
-        LookupCase{"HardwareRevMajor", 64, 0x800010, 16},
-        // A negative instance sets every bit from 17 up.
-        LookupCase{"TriggerFsmControl", -1, static_cast<std::int32_t>(0xFFFE0240u), 4},
-        LookupCase{"TSPhrase0", 0x7FFFFFFF, static_cast<std::int32_t>(0xFFFE0CA0u), 5},
-        // White space around the name is ignored, inside it is not.
-        LookupCase{" TriggerFsmControl\t", 0, 0x800240, 4},
-        LookupCase{" \t\n\v\f\rTSPhrase0\r\n", 1, 0x820CA0, 5},
-        LookupCase{"Trigger FsmControl", 0, -1, 0},
-        // Exact, case-sensitive names only.
-        LookupCase{"triggerfsmcontrol", 0, -1, 0},
-        LookupCase{"TriggerFsmControlX", 0, -1, 0},
-        LookupCase{"TriggerFsm", 0, -1, 0},
-        LookupCase{"NoSuchRegister", 5, -1, 0},
-        LookupCase{"", 0, -1, 0},
-        LookupCase{" \t ", 3, -1, 0},
-        // Read-only rows lie below 0x400000.
-        LookupCase{"HardwareRevMajor", 0, 0x10, 16},
-        LookupCase{"TInfoTimer1", 0, 0x4B0, 48},
-        LookupCase{"TRMaskCanFrameDataMR", 0, 0x8009A8, 64}));
+    testing::Values(LookupCase{"TriggerFsmControl", 0, 0x800240, 4}, LookupCase{"TriggerFsmControl", 1, 0x820240, 4},
+                    LookupCase{"TSPhrase3", 2, 0x800CAF | (2 << 17), 5},
+                    LookupCase{"TSLinPhrase7", 63, 0x801600 + 63 * 0x20000, 5},
+                    // From instance 64 on the instance reaches bit 23, which every
+                    // writable base already has: the OR is no longer the sum.
+                    LookupCase{"TriggerFsmControl", 64, 0x800240, 4}, LookupCase{"HardwareRevMajor", 64, 0x800010, 16},
+                    // A negative instance sets every bit from 17 up.
+                    LookupCase{"TriggerFsmControl", -1, static_cast<std::int32_t>(0xFFFE0240u), 4},
+                    LookupCase{"TSPhrase0", 0x7FFFFFFF, static_cast<std::int32_t>(0xFFFE0CA0u), 5},
+                    // White space around the name is ignored, inside it is not.
+                    LookupCase{" TriggerFsmControl\t", 0, 0x800240, 4},
+                    LookupCase{" \t\n\v\f\rTSPhrase0\r\n", 1, 0x820CA0, 5}, LookupCase{"Trigger FsmControl", 0, -1, 0},
+                    // Exact, case-sensitive names only.
+                    LookupCase{"triggerfsmcontrol", 0, -1, 0}, LookupCase{"TriggerFsmControlX", 0, -1, 0},
+                    LookupCase{"TriggerFsm", 0, -1, 0}, LookupCase{"NoSuchRegister", 5, -1, 0},
+                    LookupCase{"", 0, -1, 0}, LookupCase{" \t ", 3, -1, 0},
+                    // Read-only rows lie below 0x400000.
+                    LookupCase{"HardwareRevMajor", 0, 0x10, 16}, LookupCase{"TInfoTimer1", 0, 0x4B0, 48},
+                    LookupCase{"TRMaskCanFrameDataMR", 0, 0x8009A8, 64}));
 
 }  // namespace
 }  // namespace vantrel

@@ -81,8 +81,7 @@ struct ActionCase {
     std::uint64_t counter0;
     std::uint64_t counter1;
     friend void PrintTo(const ActionCase& c, std::ostream* out) {
-        *out << "codes " << c.codes[0] << "," << c.codes[1] << "," << c.codes[2] << " phrase "
-             << c.phrase;
+        *out << "codes " << c.codes[0] << "," << c.codes[1] << "," << c.codes[2] << " phrase " << c.phrase;
     }
 };
 
@@ -107,9 +106,8 @@ TEST_P(PhraseActions, SmallerCodeWinsAndRegistersComeInOrder) {
 
     std::vector<std::string> order;
     for (std::string_view name :
-         {reg::TPCanActionState, reg::TPCanActionStopFsm, reg::TPCanActionTriggerOut,
-          reg::TPCanActionTimer0, reg::TPCanActionTimer1, reg::TPCanActionCounter0,
-          reg::TPCanActionCounter1}) {
+         {reg::TPCanActionState, reg::TPCanActionStopFsm, reg::TPCanActionTriggerOut, reg::TPCanActionTimer0,
+          reg::TPCanActionTimer1, reg::TPCanActionCounter0, reg::TPCanActionCounter1}) {
         if (name != reg::TPCanActionStopFsm || c.fireAndStop) {
             order.emplace_back(name);
         }
@@ -127,16 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, PhraseActions,
     testing::Values(
         // Fire and stop; the phrase stays in its own state.
-        ActionCase{{0, 14, 14}, 3, 1, true, 0, 0, 0, 0},
-        ActionCase{{12, 1, 5}, 0, 1, false, 2, 0, 1, 0},
-        ActionCase{{13, 11, 12}, 4, 0, false, 0, 0, 0, 0},
-        ActionCase{{13, 12, -1}, 1, 1, false, 0, 0, 0, 0},
-        ActionCase{{3, 1, 14}, 2, 1, false, 2, 0, 0, 0},
-        ActionCase{{4, 2, 3}, 5, 2, false, 4, 2, 0, 0},
-        ActionCase{{4, 99, -3}, 5, 2, false, 0, 4, 0, 0},
-        ActionCase{{9, 7, 5}, 2, 1, false, 0, 0, 1, 0},
-        ActionCase{{9, 7, 6}, 2, 1, false, 0, 0, 2, 1},
-        ActionCase{{10, 8, 9}, 4, 2, false, 0, 0, 3, 2},
+        ActionCase{{0, 14, 14}, 3, 1, true, 0, 0, 0, 0}, ActionCase{{12, 1, 5}, 0, 1, false, 2, 0, 1, 0},
+        ActionCase{{13, 11, 12}, 4, 0, false, 0, 0, 0, 0}, ActionCase{{13, 12, -1}, 1, 1, false, 0, 0, 0, 0},
+        ActionCase{{3, 1, 14}, 2, 1, false, 2, 0, 0, 0}, ActionCase{{4, 2, 3}, 5, 2, false, 4, 2, 0, 0},
+        ActionCase{{4, 99, -3}, 5, 2, false, 0, 4, 0, 0}, ActionCase{{9, 7, 5}, 2, 1, false, 0, 0, 1, 0},
+        ActionCase{{9, 7, 6}, 2, 1, false, 0, 0, 2, 1}, ActionCase{{10, 8, 9}, 4, 2, false, 0, 0, 3, 2},
         ActionCase{{10, 13, 0}, 1, 2, true, 0, 0, 0, 3}));
 
 }  // namespace

@@ -24,8 +24,7 @@ constexpr std::int32_t kExtended = 2;
 
 class AdvancedProgram : public AdvancedFixture {
 protected:
-    void setDataBytes(std::int32_t phrase, std::array<std::int16_t, 8> value1,
-                      std::array<std::int16_t, 8> mask) {
+    void setDataBytes(std::int32_t phrase, std::array<std::int16_t, 8> value1, std::array<std::int16_t, 8> mask) {
         const auto first = static_cast<std::size_t>(phrase) * 8;
         for (std::size_t k = 0; k < 8; ++k) {
             can.dataValue1[first + k] = value1[k];
@@ -73,17 +72,13 @@ TEST_F(AdvancedProgram, FourDataConditionsFillComparatorsZeroToThree) {
     can.conditionType = {4, 18, 3, 5, 18, 3};
     can.dataOperator = {2, 0, 2, 2, 0, 2};
     for (std::int32_t phrase : {0, 2, 3, 5}) {
-        setDataBytes(phrase, {static_cast<std::int16_t>(phrase), 0, 0, 0, 0, 0, 0, 0},
-                     {0xFF, 0, 0, 0, 0, 0, 0, 0});
+        setDataBytes(phrase, {static_cast<std::int16_t>(phrase), 0, 0, 0, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0, 0, 0, 0});
     }
     ASSERT_EQ(program(), 1);
-    const std::array<std::pair<std::int32_t, std::int32_t>, 4> phraseToComparator{
-        {{0, 0}, {2, 1}, {3, 2}, {5, 3}}};
+    const std::array<std::pair<std::int32_t, std::int32_t>, 4> phraseToComparator{{{0, 0}, {2, 1}, {3, 2}, {5, 3}}};
     for (const auto& [phrase, comparator] : phraseToComparator) {
-        EXPECT_EQ(held(reg::TRGEValueCanFrameDataMR, comparator),
-                  static_cast<std::uint64_t>(phrase));
-        EXPECT_EQ(written(reg::TPEvalCanFrameDataMR, phrase).back(),
-                  static_cast<std::uint64_t>(12 | comparator));
+        EXPECT_EQ(held(reg::TRGEValueCanFrameDataMR, comparator), static_cast<std::uint64_t>(phrase));
+        EXPECT_EQ(written(reg::TPEvalCanFrameDataMR, phrase).back(), static_cast<std::uint64_t>(12 | comparator));
     }
 }
 
@@ -148,8 +143,7 @@ struct RemoteFrameCase {
     std::uint64_t lowerBound;
 };
 
-class RemoteFrameWithIdentifier : public AdvancedProgram,
-                            public testing::WithParamInterface<RemoteFrameCase> {};
+class RemoteFrameWithIdentifier : public AdvancedProgram, public testing::WithParamInterface<RemoteFrameCase> {};
 
 TEST_P(RemoteFrameWithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {
     const RemoteFrameCase& c = GetParam();
@@ -197,9 +191,8 @@ TEST_F(AdvancedProgram, WritesStatesThenActionsThenEachPhraseInOrder) {
         add(setting.name, 0);
     }
     for (std::int32_t phrase = 0; phrase < 6; ++phrase) {
-        for (std::string_view action : {reg::TPCanActionState, reg::TPCanActionTriggerOut,
-                                        reg::TPCanActionTimer0, reg::TPCanActionTimer1,
-                                        reg::TPCanActionCounter0, reg::TPCanActionCounter1}) {
+        for (std::string_view action : {reg::TPCanActionState, reg::TPCanActionTriggerOut, reg::TPCanActionTimer0,
+                                        reg::TPCanActionTimer1, reg::TPCanActionCounter0, reg::TPCanActionCounter1}) {
             add(action, phrase);
         }
     }
@@ -285,8 +278,7 @@ struct RefusalCase {
     friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ComparatorLimits : public AdvancedProgram,
-                         public testing::WithParamInterface<RefusalCase> {};
+class ComparatorLimits : public AdvancedProgram, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(ComparatorLimits, ProgramsBeyondTheComparatorsNeverReachTheModule) {
     const RefusalCase& c = GetParam();
@@ -300,16 +292,15 @@ TEST_P(ComparatorLimits, ProgramsBeyondTheComparatorsNeverReachTheModule) {
     EXPECT_TRUE(module().requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ComparatorLimits,
-    testing::Values(RefusalCase{"Timer0InPhrase0", {14, 18, 18, 18, 18, 18}, false},
-                    RefusalCase{"Counter1InPhrase1", {18, 17, 18, 18, 18, 18}, false},
-                    RefusalCase{"Timer1InPhrase1", {1, 15, 3, 18, 18, 18}, false},
-                    RefusalCase{"FiveDataConditions", {3, 4, 5, 3, 4, 18}, false},
-                    RefusalCase{"SixDataConditions", {3, 3, 3, 3, 3, 3}, false},
-                    RefusalCase{"TimersCountersInPhrasesTwoToFive", {1, 2, 14, 15, 16, 17}, true},
-                    RefusalCase{"FourDataAndACounter", {3, 4, 17, 5, 3, 18}, true}),
-    [](const testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, ComparatorLimits,
+                         testing::Values(RefusalCase{"Timer0InPhrase0", {14, 18, 18, 18, 18, 18}, false},
+                                         RefusalCase{"Counter1InPhrase1", {18, 17, 18, 18, 18, 18}, false},
+                                         RefusalCase{"Timer1InPhrase1", {1, 15, 3, 18, 18, 18}, false},
+                                         RefusalCase{"FiveDataConditions", {3, 4, 5, 3, 4, 18}, false},
+                                         RefusalCase{"SixDataConditions", {3, 3, 3, 3, 3, 3}, false},
+                                         RefusalCase{"TimersCountersInPhrasesTwoToFive", {1, 2, 14, 15, 16, 17}, true},
+                                         RefusalCase{"FourDataAndACounter", {3, 4, 17, 5, 3, 18}, true}),
+                         [](const testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace advanced_test

@@ -21,8 +21,7 @@ using Writes = std::vector<FieldWrite>;
 // action, and the LIN stop action: the LIN operator, state and trigger-output
 // actions and both operators keep their values. Taken in register table order.
 bool clearedPerPhrase(std::string_view name) {
-    return name.starts_with("TPEval") || name.starts_with("TPCanAction") ||
-           name == reg::TPLinActionStopFsm.name;
+    return name.starts_with("TPEval") || name.starts_with("TPCanAction") || name == reg::TPLinActionStopFsm.name;
 }
 
 std::vector<module_map::Field> registersClearedPerPhrase() {
@@ -65,19 +64,17 @@ TEST_F(CanBusSetup, WritesTheWholeSequenceInOrder) {
     Writes expected{expectedWrite(reg::TriggerFsmControl, 0, 0)};
     const Writes clearing = expectedClearing();
     expected.insert(expected.end(), clearing.begin(), clearing.end());
-    for (const FieldWrite& write :
-         {expectedWrite(reg::XcvrControl, 0, 0), expectedWrite(reg::BusProtocolControl, 0, 4),
-          expectedWrite(reg::VbatEnable, 0, 0), expectedWrite(reg::VbatSenseSource, 0, 1)}) {
+    for (const FieldWrite& write : {expectedWrite(reg::XcvrControl, 0, 0), expectedWrite(reg::BusProtocolControl, 0, 4),
+                                    expectedWrite(reg::VbatEnable, 0, 0), expectedWrite(reg::VbatSenseSource, 0, 1)}) {
         expected.push_back(write);
     }
     expected.insert(expected.end(), clocking.begin(), clocking.end());
     // No module answers the clocking's read-back: no quanta, sync segment 1.
     for (const FieldWrite& write :
          {expectedWrite(reg::CanProtocolTimingSamplePointLocation, 0, 70),
-          expectedWrite(reg::CanProtocolTimingNumSamplePoints, 0, 1),
-          expectedWrite(reg::CanProtocolTimingSJW, 0, 1),
-          expectedWrite(reg::CanProtocolTimingSyncSeg, 0, 1),
-          expectedWrite(reg::CanAckEnable, 0, 1), expectedWrite(reg::CanErrorFrameEnable, 0, 3)}) {
+          expectedWrite(reg::CanProtocolTimingNumSamplePoints, 0, 1), expectedWrite(reg::CanProtocolTimingSJW, 0, 1),
+          expectedWrite(reg::CanProtocolTimingSyncSeg, 0, 1), expectedWrite(reg::CanAckEnable, 0, 1),
+          expectedWrite(reg::CanErrorFrameEnable, 0, 3)}) {
         expected.push_back(write);
     }
     EXPECT_EQ(recordedFieldWrites(), expected);
@@ -92,10 +89,9 @@ TEST_F(CanBusSetup, WritesTheWholeSequenceInOrder) {
 TEST_F(CanBusSetup, ClearsSixPhrasesOnly) {
     attachModule();
     std::vector<module_map::Field> phraseRegisters;
-    std::ranges::copy_if(module_map::kRegisters, std::back_inserter(phraseRegisters),
-                         [](const module_map::Field& row) {
-                             return row.name.starts_with("TP") || row.name.starts_with("TS");
-                         });
+    std::ranges::copy_if(module_map::kRegisters, std::back_inserter(phraseRegisters), [](const module_map::Field& row) {
+        return row.name.starts_with("TP") || row.name.starts_with("TS");
+    });
     const auto address = [](const module_map::Field& field, std::uint32_t phrase) {
         return module_map::instanceAddress(field.address, phrase);
     };
@@ -156,8 +152,7 @@ TEST_F(CanBusSetup, SyncSegmentFollowsTheQuantaOfTheBitRate) {
         std::uint64_t quanta;
         std::uint64_t segment;
     };
-    for (const Case& c : {Case{1000000, 20, 1}, Case{500000, 40, 2}, Case{125000, 80, 3},
-                          Case{20000, 200, 8}}) {
+    for (const Case& c : {Case{1000000, 20, 1}, Case{500000, 40, 2}, Case{125000, 80, 3}, Case{20000, 200, 8}}) {
         controller.actualBitRate = c.bitRate;
         openLink();
         EXPECT_TRUE(controller.setUpCanBus());
@@ -199,18 +194,30 @@ TEST_P(BusSelection, ProtocolVbatAndParticipation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BusSelection,
-                         testing::Values(BusCase{true, 1, 4, 0, 1, 1, 3},
-                                         BusCase{true, 2, 8, 0, 1, 1, 3},
-                                         BusCase{false, 3, 12, 3, 0, 0, 0},
-                                         BusCase{false, 0, -1, 0, 1, 0, 0},
-                                         BusCase{true, 4, -1, 0, 1, 1, 3},
-                                         BusCase{true, -3, -1, 0, 1, 1, 3}));
+                         testing::Values(BusCase{true, 1, 4, 0, 1, 1, 3}, BusCase{true, 2, 8, 0, 1, 1, 3},
+                                         BusCase{false, 3, 12, 3, 0, 0, 0}, BusCase{false, 0, -1, 0, 1, 0, 0},
+                                         BusCase{true, 4, -1, 0, 1, 1, 3}, BusCase{true, -3, -1, 0, 1, 1, 3}));
 
 TEST(SyncSegmentFromQuanta, BandsOfTwentyFive) {
     vantrel::ModuleController controller;
     const std::array<std::array<std::int32_t, 2>, 17> cases{{
-        {INT_MIN, 1}, {-5, 1}, {0, 1}, {20, 1}, {37, 1}, {38, 2}, {40, 2}, {62, 2}, {63, 3},
-        {80, 3}, {112, 4}, {113, 5}, {200, 8}, {237, 9}, {238, 10}, {1000, 10}, {INT_MAX, 10},
+        {INT_MIN, 1},
+        {-5, 1},
+        {0, 1},
+        {20, 1},
+        {37, 1},
+        {38, 2},
+        {40, 2},
+        {62, 2},
+        {63, 3},
+        {80, 3},
+        {112, 4},
+        {113, 5},
+        {200, 8},
+        {237, 9},
+        {238, 10},
+        {1000, 10},
+        {INT_MAX, 10},
     }};
     for (const auto& [quanta, segment] : cases) {
         EXPECT_EQ(controller.syncSegmentFromQuanta(quanta), segment) << quanta;

@@ -29,24 +29,51 @@ using testing::ElementsAre;
 
 // Parameter numbers 1 to 16 and 20, as nAdvancedTriggerCondition declares them.
 enum Parameter : std::size_t {
-    conditionType, frameFormat, idEnabled, idValue1, idValue2, idOperator, dataValue1,
-    dataValue2, dataMask, dataOperator, dlc, timer0Value, timer1Value, counter0Value,
-    counter1Value, timerCounterOperator, phraseActions, parameterCount
+    conditionType,
+    frameFormat,
+    idEnabled,
+    idValue1,
+    idValue2,
+    idOperator,
+    dataValue1,
+    dataValue2,
+    dataMask,
+    dataOperator,
+    dlc,
+    timer0Value,
+    timer1Value,
+    counter0Value,
+    counter1Value,
+    timerCounterOperator,
+    phraseActions,
+    parameterCount
 };
 
 constexpr std::array<ArrayShape, parameterCount> kShapes{{
-    {6, sizeof(jshort)}, {6, sizeof(jshort)}, {6, sizeof(jboolean)}, {6, sizeof(jint)},
-    {6, sizeof(jint)}, {6, sizeof(jshort)}, {48, sizeof(jshort)}, {48, sizeof(jshort)},
-    {48, sizeof(jshort)}, {6, sizeof(jshort)}, {6, sizeof(jshort)}, {6, sizeof(jlong)},
-    {6, sizeof(jlong)}, {6, sizeof(jlong)}, {6, sizeof(jlong)}, {6, sizeof(jshort)},
+    {6, sizeof(jshort)},
+    {6, sizeof(jshort)},
+    {6, sizeof(jboolean)},
+    {6, sizeof(jint)},
+    {6, sizeof(jint)},
+    {6, sizeof(jshort)},
+    {48, sizeof(jshort)},
+    {48, sizeof(jshort)},
+    {48, sizeof(jshort)},
+    {6, sizeof(jshort)},
+    {6, sizeof(jshort)},
+    {6, sizeof(jlong)},
+    {6, sizeof(jlong)},
+    {6, sizeof(jlong)},
+    {6, sizeof(jlong)},
+    {6, sizeof(jshort)},
     {18, sizeof(jshort)},
 }};
 
 // Parameters 2, 1, 3 .. 11, 20, 12 .. 16.
 constexpr std::array<Parameter, parameterCount> kObtainOrder{
-    frameFormat, conditionType, idEnabled,   idValue1,    idValue2,     idOperator,
-    dataValue1,  dataValue2,    dataMask,    dataOperator, dlc,         phraseActions,
-    timer0Value, timer1Value,   counter0Value, counter1Value, timerCounterOperator};
+    frameFormat,   conditionType, idEnabled,           idValue1, idValue2,      idOperator,  dataValue1,
+    dataValue2,    dataMask,      dataOperator,        dlc,      phraseActions, timer0Value, timer1Value,
+    counter0Value, counter1Value, timerCounterOperator};
 
 class AdvancedNativeMethod : public native_test::NativeMethodFixture {
 protected:
@@ -62,25 +89,18 @@ protected:
         jni.events.clear();
         return Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nAdvancedTriggerCondition(
                    jni.env(), nullptr, static_cast<jshortArray>(handle(conditionType)),
-                   static_cast<jshortArray>(handle(frameFormat)),
-                   static_cast<jbooleanArray>(handle(idEnabled)),
+                   static_cast<jshortArray>(handle(frameFormat)), static_cast<jbooleanArray>(handle(idEnabled)),
                    static_cast<jintArray>(handle(idValue1)), static_cast<jintArray>(handle(idValue2)),
-                   static_cast<jshortArray>(handle(idOperator)),
-                   static_cast<jshortArray>(handle(dataValue1)),
-                   static_cast<jshortArray>(handle(dataValue2)),
-                   static_cast<jshortArray>(handle(dataMask)),
+                   static_cast<jshortArray>(handle(idOperator)), static_cast<jshortArray>(handle(dataValue1)),
+                   static_cast<jshortArray>(handle(dataValue2)), static_cast<jshortArray>(handle(dataMask)),
                    static_cast<jshortArray>(handle(dataOperator)), static_cast<jshortArray>(handle(dlc)),
-                   static_cast<jlongArray>(handle(timer0Value)),
-                   static_cast<jlongArray>(handle(timer1Value)),
-                   static_cast<jlongArray>(handle(counter0Value)),
-                   static_cast<jlongArray>(handle(counter1Value)),
+                   static_cast<jlongArray>(handle(timer0Value)), static_cast<jlongArray>(handle(timer1Value)),
+                   static_cast<jlongArray>(handle(counter0Value)), static_cast<jlongArray>(handle(counter1Value)),
                    static_cast<jshortArray>(handle(timerCounterOperator)), 2, 70, -3,
                    static_cast<jshortArray>(handle(phraseActions)), ackEnable) == JNI_TRUE;
     }
 
-    std::vector<const void*> inObtainOrder(std::size_t count) const {
-        return arrays.inObtainOrder(count);
-    }
+    std::vector<const void*> inObtainOrder(std::size_t count) const { return arrays.inObtainOrder(count); }
 
     native_test::ArrayArguments<Parameter, parameterCount> arrays{kShapes, kObtainOrder};
 };
@@ -139,8 +159,7 @@ TEST_F(AdvancedNativeMethod, StoresEveryArgument) {
         EXPECT_EQ(can.dataValue2[e], static_cast<std::int16_t>(100 + e)) << e;
         EXPECT_EQ(can.dataMask[e], static_cast<std::int16_t>(200 + e)) << e;
     }
-    EXPECT_THAT(advanced.timer0Value,
-                ElementsAre(0x5000, 0x5001, 0x5002, 0x7FFF'ABCD'1234'5678, 0x5004, 0x5005));
+    EXPECT_THAT(advanced.timer0Value, ElementsAre(0x5000, 0x5001, 0x5002, 0x7FFF'ABCD'1234'5678, 0x5004, 0x5005));
     EXPECT_THAT(advanced.timer1Value, ElementsAre(0x6000, 0x6001, 0x6002, 0x6003, 0x6004, 0x6005));
     // The counters keep the low 32 bits of the Java long.
     EXPECT_THAT(advanced.counter0Value, ElementsAre(0x7000, 0x7001, 5, 0x7003, 0x7004, 0x7005));
@@ -160,8 +179,7 @@ TEST_F(AdvancedNativeMethod, StoresEveryArgument) {
 
 using BadArrayCase = native_test::BadArrayCase<Parameter>;
 
-class AdvancedBadArray : public AdvancedNativeMethod,
-                         public testing::WithParamInterface<BadArrayCase> {};
+class AdvancedBadArray : public AdvancedNativeMethod, public testing::WithParamInterface<BadArrayCase> {};
 
 TEST_P(AdvancedBadArray, ChangesNothingAndHandsBackWhatItTook) {
     const BadArrayCase& c = GetParam();
@@ -192,10 +210,8 @@ TEST_P(AdvancedBadArray, ChangesNothingAndHandsBackWhatItTook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrays, AdvancedBadArray,
-                         testing::Values(BadArrayCase{frameFormat, true, 0},
-                                         BadArrayCase{idEnabled, false, 2},
-                                         BadArrayCase{dataMask, false, 8},
-                                         BadArrayCase{phraseActions, false, 11},
+                         testing::Values(BadArrayCase{frameFormat, true, 0}, BadArrayCase{idEnabled, false, 2},
+                                         BadArrayCase{dataMask, false, 8}, BadArrayCase{phraseActions, false, 11},
                                          BadArrayCase{counter0Value, true, 14},
                                          BadArrayCase{timerCounterOperator, true, 16}));
 

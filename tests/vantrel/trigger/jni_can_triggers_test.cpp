@@ -32,8 +32,7 @@ constexpr jboolean kNotQuiteTrue = 2;  // a non-zero byte that is not 1
 class CanTriggerNativeMethods : public native_test::NativeMethodFixture {
 protected:
     static std::unique_ptr<FakeJavaArray> shorts(std::vector<jshort> values) {
-        auto array = std::make_unique<FakeJavaArray>(static_cast<jsize>(values.size()),
-                                                     sizeof(jshort));
+        auto array = std::make_unique<FakeJavaArray>(static_cast<jsize>(values.size()), sizeof(jshort));
         for (std::size_t n = 0; n < values.size(); ++n) {
             array->setElement<jshort>(n, values[n]);
         }
@@ -59,8 +58,8 @@ protected:
     bool call(jboolean idEnabled, jboolean ackEnable) {
         jni.events.clear();
         return Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nNormalTriggerCondition(
-                   jni.env(), nullptr, 5, 2, idEnabled, 0x111, 0x222, 7, handle(0), handle(1),
-                   handle(2), 3, 4, 2, 70, -3, ackEnable) == JNI_TRUE;
+                   jni.env(), nullptr, 5, 2, idEnabled, 0x111, 0x222, 7, handle(0), handle(1), handle(2), 3, 4, 2, 70,
+                   -3, ackEnable) == JNI_TRUE;
     }
 
     std::array<std::unique_ptr<FakeJavaArray>, 3> arrays;  // dataValue1, dataValue2, dataMask
@@ -128,19 +127,37 @@ TEST_F(NormalNativeMethod, NullOrShortArrayChangesNoSettingAndReachesNoModule) {
 
 // Parameters 1 to 11 as nLogicalTriggerCondition declares them.
 enum LogicalParameter : std::size_t {
-    conditionType, frameFormat, idEnabled, idValue1, idValue2, idOperator, dataValue1,
-    dataValue2, dataMask, dataOperator, dlc, logicalParameterCount
+    conditionType,
+    frameFormat,
+    idEnabled,
+    idValue1,
+    idValue2,
+    idOperator,
+    dataValue1,
+    dataValue2,
+    dataMask,
+    dataOperator,
+    dlc,
+    logicalParameterCount
 };
 
 constexpr std::array<ArrayShape, logicalParameterCount> kLogicalShapes{{
-    {3, sizeof(jshort)}, {3, sizeof(jshort)}, {3, sizeof(jboolean)}, {3, sizeof(jint)},
-    {3, sizeof(jint)}, {3, sizeof(jshort)}, {24, sizeof(jshort)}, {24, sizeof(jshort)},
-    {24, sizeof(jshort)}, {3, sizeof(jshort)}, {3, sizeof(jshort)},
+    {3, sizeof(jshort)},
+    {3, sizeof(jshort)},
+    {3, sizeof(jboolean)},
+    {3, sizeof(jint)},
+    {3, sizeof(jint)},
+    {3, sizeof(jshort)},
+    {24, sizeof(jshort)},
+    {24, sizeof(jshort)},
+    {24, sizeof(jshort)},
+    {3, sizeof(jshort)},
+    {3, sizeof(jshort)},
 }};
 
 // Parameter 2 first, then 1, then 3 to 11.
 constexpr std::array<LogicalParameter, logicalParameterCount> kLogicalObtainOrder{
-    frameFormat, conditionType, idEnabled, idValue1,  idValue2, idOperator,
+    frameFormat, conditionType, idEnabled, idValue1,     idValue2, idOperator,
     dataValue1,  dataValue2,    dataMask,  dataOperator, dlc};
 
 class LogicalNativeMethod : public CanTriggerNativeMethods {
@@ -151,23 +168,17 @@ protected:
         jni.events.clear();
         return Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLogicalTriggerCondition(
                    jni.env(), nullptr, static_cast<jshortArray>(handle(conditionType)),
-                   static_cast<jshortArray>(handle(frameFormat)),
-                   static_cast<jbooleanArray>(handle(idEnabled)),
+                   static_cast<jshortArray>(handle(frameFormat)), static_cast<jbooleanArray>(handle(idEnabled)),
                    static_cast<jintArray>(handle(idValue1)), static_cast<jintArray>(handle(idValue2)),
-                   static_cast<jshortArray>(handle(idOperator)),
-                   static_cast<jshortArray>(handle(dataValue1)),
-                   static_cast<jshortArray>(handle(dataValue2)),
-                   static_cast<jshortArray>(handle(dataMask)),
-                   static_cast<jshortArray>(handle(dataOperator)),
-                   static_cast<jshortArray>(handle(dlc)), 3, 75, -2, ackEnable) == JNI_TRUE;
+                   static_cast<jshortArray>(handle(idOperator)), static_cast<jshortArray>(handle(dataValue1)),
+                   static_cast<jshortArray>(handle(dataValue2)), static_cast<jshortArray>(handle(dataMask)),
+                   static_cast<jshortArray>(handle(dataOperator)), static_cast<jshortArray>(handle(dlc)), 3, 75, -2,
+                   ackEnable) == JNI_TRUE;
     }
 
-    std::vector<const void*> inObtainOrder(std::size_t count) const {
-        return arrays.inObtainOrder(count);
-    }
+    std::vector<const void*> inObtainOrder(std::size_t count) const { return arrays.inObtainOrder(count); }
 
-    native_test::ArrayArguments<LogicalParameter, logicalParameterCount> arrays{
-        kLogicalShapes, kLogicalObtainOrder};
+    native_test::ArrayArguments<LogicalParameter, logicalParameterCount> arrays{kLogicalShapes, kLogicalObtainOrder};
 };
 
 TEST_F(LogicalNativeMethod, StoresEntriesZeroToTwoAndHandsTheArraysBackInOrder) {
@@ -203,10 +214,8 @@ TEST_F(LogicalNativeMethod, StoresEntriesZeroToTwoAndHandsTheArraysBackInOrder) 
     EXPECT_THAT(settings.idEnabled, ElementsAre(true, false, false, true, true, true));
     EXPECT_EQ((std::array{settings.idValue1[0], settings.idValue1[2]}), (std::array{0x100, 0x102}));
     EXPECT_EQ((std::array{settings.idValue2[0], settings.idValue2[2]}), (std::array{0x200, 0x202}));
-    EXPECT_EQ((std::array{settings.idOperator[0], settings.idOperator[2]}),
-              (std::array<std::int16_t, 2>{20, 22}));
-    EXPECT_EQ((std::array{settings.dataOperator[0], settings.dataOperator[2]}),
-              (std::array<std::int16_t, 2>{30, 32}));
+    EXPECT_EQ((std::array{settings.idOperator[0], settings.idOperator[2]}), (std::array<std::int16_t, 2>{20, 22}));
+    EXPECT_EQ((std::array{settings.dataOperator[0], settings.dataOperator[2]}), (std::array<std::int16_t, 2>{30, 32}));
     EXPECT_EQ((std::array{settings.dlc[0], settings.dlc[2]}), (std::array<std::int16_t, 2>{40, 42}));
     for (std::size_t e = 0; e < 24; ++e) {
         EXPECT_EQ(settings.dataValue1[e], static_cast<std::int16_t>(e)) << e;
@@ -225,8 +234,7 @@ TEST_F(LogicalNativeMethod, StoresEntriesZeroToTwoAndHandsTheArraysBackInOrder) 
 
 using LogicalBadArray = native_test::BadArrayCase<LogicalParameter>;
 
-class LogicalBadArrays : public LogicalNativeMethod,
-                         public testing::WithParamInterface<LogicalBadArray> {};
+class LogicalBadArrays : public LogicalNativeMethod, public testing::WithParamInterface<LogicalBadArray> {};
 
 TEST_P(LogicalBadArrays, ChangeNoSettingAndReachNoModule) {
     const LogicalBadArray& c = GetParam();
@@ -256,10 +264,8 @@ TEST_P(LogicalBadArrays, ChangeNoSettingAndReachNoModule) {
 
 INSTANTIATE_TEST_SUITE_P(Arrays, LogicalBadArrays,
                          testing::Values(LogicalBadArray{frameFormat, true, 0},
-                                         LogicalBadArray{conditionType, false, 1},
-                                         LogicalBadArray{idEnabled, false, 2},
-                                         LogicalBadArray{dataValue1, true, 6},
-                                         LogicalBadArray{dataMask, false, 8},
+                                         LogicalBadArray{conditionType, false, 1}, LogicalBadArray{idEnabled, false, 2},
+                                         LogicalBadArray{dataValue1, true, 6}, LogicalBadArray{dataMask, false, 8},
                                          LogicalBadArray{dlc, true, 10}));
 
 }  // namespace

@@ -46,16 +46,13 @@ protected:
     }
     ~LinNativeMethods() override { d2xx_double::attachPeer(nullptr); }  // before the module goes
 
-    jshortArray handle(std::size_t n) {
-        return arrays[n] ? arrays[n]->as<jshortArray>() : nullptr;
-    }
+    jshortArray handle(std::size_t n) { return arrays[n] ? arrays[n]->as<jshortArray>() : nullptr; }
 
     bool trigger(const Scalars& s = Scalars{}) {
         jni.events.clear();
         return Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nLINTriggerCondition(
-                   jni.env(), nullptr, s.linTriggerType, s.checksumControl, s.idValue1,
-                   s.idValue2, s.idOperator, handle(0), handle(1), handle(2), s.dataOperator,
-                   s.errorInfoMask) == JNI_TRUE;
+                   jni.env(), nullptr, s.linTriggerType, s.checksumControl, s.idValue1, s.idValue2, s.idOperator,
+                   handle(0), handle(1), handle(2), s.dataOperator, s.errorInfoMask) == JNI_TRUE;
     }
 
     // A LIN register of instance 0 as the simulated module holds it.
@@ -66,7 +63,7 @@ protected:
     }
 
     std::array<std::unique_ptr<FakeJavaArray>, 3> arrays;  // dataValue1, dataValue2, dataMask
-    ModulePeer peer;  // attached only where the module's view is the point
+    ModulePeer peer;                                       // attached only where the module's view is the point
 };
 
 TEST_F(LinNativeMethods, CopiesTheFirstEightElementsOfEachArrayInOrder) {
@@ -77,12 +74,10 @@ TEST_F(LinNativeMethods, CopiesTheFirstEightElementsOfEachArrayInOrder) {
         arrays[2]->setElement<jshort>(k, 0xFF);
     }
     trigger();
-    const std::vector<const void*> order{arrays[0]->handle(), arrays[1]->handle(),
-                                         arrays[2]->handle()};
+    const std::vector<const void*> order{arrays[0]->handle(), arrays[1]->handle(), arrays[2]->handle()};
     expectHandedBackInOrder(order);
     const auto& data = controller.canTriggerSettings.dataValue1;
-    EXPECT_THAT(std::vector<std::int16_t>(data.begin(), data.begin() + 9),
-                ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, -1));
+    EXPECT_THAT(std::vector<std::int16_t>(data.begin(), data.begin() + 9), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, -1));
     const auto& second = controller.canTriggerSettings.dataValue2;
     EXPECT_THAT(std::vector<std::int16_t>(second.begin(), second.begin() + 8),
                 ElementsAre(11, 12, 13, 14, 15, 16, 17, 18));
@@ -145,9 +140,9 @@ TEST_F(LinNativeMethods, NullOrShortArrayChangesNoSettingAndReachesNoModule) {
 TEST_F(LinNativeMethods, SetTimingStoresTheValuesAndTouchesNothingElse) {
     d2xx_double::setDeviceCount(1);
     vantrel::errorCode = vantrel::kWriteFailed;
-    EXPECT_EQ(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(
-                  jni.env(), nullptr, 1, -2, 3, 4, 5, 6),
-              JNI_TRUE);
+    EXPECT_EQ(
+        Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nSetLINTimingInformation(jni.env(), nullptr, 1, -2, 3, 4, 5, 6),
+        JNI_TRUE);
     EXPECT_THAT(controller.linTiming, ElementsAre(1, -2, 3, 4, 5, 6));
     EXPECT_EQ(vantrel::errorCode, vantrel::kWriteFailed);
     EXPECT_TRUE(d2xx_double::calls().empty());

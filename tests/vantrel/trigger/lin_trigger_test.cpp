@@ -24,8 +24,7 @@ constexpr std::uint32_t kChecksumField = 0x801018;
 constexpr std::uint32_t kLinStartField = 0x800244;
 // linTiming 1 to 6: module bit address and width.
 constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 6> kTimingFields{
-    {{0x801020, 16}, {0x801000, 24}, {0x801030, 16}, {0x801040, 16}, {0x801050, 16},
-     {0x801060, 16}}};
+    {{0x801020, 16}, {0x801000, 24}, {0x801030, 16}, {0x801040, 16}, {0x801050, 16}, {0x801060, 16}}};
 
 struct LinCall {
     std::int16_t type = 1;
@@ -52,21 +51,18 @@ protected:
     std::int32_t program(const LinCall& c) {
         module().clearRequests();
         d2xx_double::clearCalls();
-        return controller.programLinTrigger(c.type, c.checksum, c.id1, c.id2, c.idOperator,
-                                            c.dataOperator, c.errorInfoMask);
+        return controller.programLinTrigger(c.type, c.checksum, c.id1, c.id2, c.idOperator, c.dataOperator,
+                                            c.errorInfoMask);
     }
 
     // The registers written between the checksum control of the program and
     // the first register of the fixed program: the frame condition alone.
     Names conditionWrites() {
         const Names all = writtenNames();
-        const auto checksum =
-            std::find(all.begin(), all.end(), std::string(reg::LinProtocolChecksumCtrl));
+        const auto checksum = std::find(all.begin(), all.end(), std::string(reg::LinProtocolChecksumCtrl));
         // The setup writes the checksum field first; the program's own write is the second.
-        const auto second = std::find(std::next(checksum), all.end(),
-                                      std::string(reg::LinProtocolChecksumCtrl));
-        const auto program =
-            std::find(second, all.end(), std::string(reg::TPEvalLinEventJustPosted));
+        const auto second = std::find(std::next(checksum), all.end(), std::string(reg::LinProtocolChecksumCtrl));
+        const auto program = std::find(second, all.end(), std::string(reg::TPEvalLinEventJustPosted));
         return {std::next(second), program};
     }
 };
@@ -94,27 +90,21 @@ TEST_P(LinTriggerTypes, WriteTheirFrameConditionThenTheProgramAndTheStart) {
     EXPECT_EQ(written(reg::TPEvalLinFrameErrorInfoMR, 0), c.errorInfoEvaluator);
 
     // The same program and start sequence for every type.
-    Names expectedTail{std::string(reg::TPEvalLinEventJustPosted),
-                       std::string(reg::TPEvalLinEventTypeMR),
-                       std::string(reg::TPEvalLinEventDurationMR),
-                       std::string(reg::TPLinOperator),
-                       std::string(reg::TPLinActionState),
-                       std::string(reg::TPLinActionTriggerOut),
+    Names expectedTail{std::string(reg::TPEvalLinEventJustPosted), std::string(reg::TPEvalLinEventTypeMR),
+                       std::string(reg::TPEvalLinEventDurationMR), std::string(reg::TPLinOperator),
+                       std::string(reg::TPLinActionState),         std::string(reg::TPLinActionTriggerOut),
                        std::string(reg::TPLinActionStopFsm)};
-    for (std::string_view slot :
-         {reg::TSLinPhrase0, reg::TSLinPhrase1, reg::TSLinPhrase2, reg::TSLinPhrase3,
-          reg::TSLinPhrase4, reg::TSLinPhrase5, reg::TSLinPhrase6, reg::TSLinPhrase7}) {
+    for (std::string_view slot : {reg::TSLinPhrase0, reg::TSLinPhrase1, reg::TSLinPhrase2, reg::TSLinPhrase3,
+                                  reg::TSLinPhrase4, reg::TSLinPhrase5, reg::TSLinPhrase6, reg::TSLinPhrase7}) {
         expectedTail.emplace_back(slot);
     }
     // The last field of the program, then the start sequence.
-    expectedTail.insert(expectedTail.end(),
-                        {std::to_string(0x801080), std::to_string(kLinStartField),
-                         std::string(reg::TriggerOutInitialValue), std::to_string(0x800290),
-                         std::to_string(kLinStartField)});
+    expectedTail.insert(expectedTail.end(), {std::to_string(0x801080), std::to_string(kLinStartField),
+                                             std::string(reg::TriggerOutInitialValue), std::to_string(0x800290),
+                                             std::to_string(kLinStartField)});
     const Names all = writtenNames();
     ASSERT_GE(all.size(), expectedTail.size());
-    EXPECT_EQ(Names(all.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), all.end()),
-              expectedTail);
+    EXPECT_EQ(Names(all.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), all.end()), expectedTail);
     // Its values: event evaluators off, operator 2, stay in state 0, fire and
     // stop, every slot phrase 0; then the start sequence 0, 1, 0, 1.
     const Values expectedTailValues{0, 0, 0, 2, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1};
@@ -125,8 +115,7 @@ TEST_P(LinTriggerTypes, WriteTheirFrameConditionThenTheProgramAndTheStart) {
         }
     }
     ASSERT_GE(tailValues.size(), expectedTailValues.size());
-    EXPECT_EQ(Values(tailValues.end() - static_cast<std::ptrdiff_t>(expectedTailValues.size()),
-                     tailValues.end()),
+    EXPECT_EQ(Values(tailValues.end() - static_cast<std::ptrdiff_t>(expectedTailValues.size()), tailValues.end()),
               expectedTailValues);
     EXPECT_EQ(written(reg::TPLinOperator, 0), Values{2});
     EXPECT_EQ(written(reg::TPLinActionTriggerOut, 0), Values{3});
@@ -155,16 +144,15 @@ Names join(std::initializer_list<Names> parts) {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, LinTriggerTypes,
-    // Identifier operator 1 (evaluator 8 << 2), data operator 1 (evaluator 8).
-    testing::Values(TypeCase{0, {}, {}, {}, {}},
-                    TypeCase{1, join({kIdentifier, {kDataEval, kErrorEval}}), {32}, {0}, {0}},
-                    TypeCase{2, join({kData, {kIdEval, kErrorEval}}), {0}, {8}, {0}},
-                    TypeCase{3, join({kIdentifier, kData, {kErrorEval}}), {32}, {8}, {0}},
-                    TypeCase{4, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
-                    TypeCase{5, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
-                    TypeCase{6, {}, {}, {}, {}}, TypeCase{-1, {}, {}, {}, {}}));
+INSTANTIATE_TEST_SUITE_P(Types, LinTriggerTypes,
+                         // Identifier operator 1 (evaluator 8 << 2), data operator 1 (evaluator 8).
+                         testing::Values(TypeCase{0, {}, {}, {}, {}},
+                                         TypeCase{1, join({kIdentifier, {kDataEval, kErrorEval}}), {32}, {0}, {0}},
+                                         TypeCase{2, join({kData, {kIdEval, kErrorEval}}), {0}, {8}, {0}},
+                                         TypeCase{3, join({kIdentifier, kData, {kErrorEval}}), {32}, {8}, {0}},
+                                         TypeCase{4, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
+                                         TypeCase{5, {kErrorMask, kErrorEval, kIdEval, kDataEval}, {0}, {0}, {8}},
+                                         TypeCase{6, {}, {}, {}, {}}, TypeCase{-1, {}, {}, {}, {}}));
 
 TEST_F(LinTrigger, TypesFourAndFiveWriteTheSame) {
     LinCall call;
@@ -190,8 +178,7 @@ struct IdentifierCase {
     }
 };
 
-class LinIdentifierBounds : public LinTrigger,
-                            public testing::WithParamInterface<IdentifierCase> {};
+class LinIdentifierBounds : public LinTrigger, public testing::WithParamInterface<IdentifierCase> {};
 
 TEST_P(LinIdentifierBounds, ComparedSignedAndWrittenGeBeforeLe) {
     const IdentifierCase& c = GetParam();
@@ -207,15 +194,12 @@ TEST_P(LinIdentifierBounds, ComparedSignedAndWrittenGeBeforeLe) {
     EXPECT_EQ(Names(condition.begin(), condition.begin() + 2), (Names{kIdGe, kIdLe}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operators, LinIdentifierBounds,
-    testing::Values(IdentifierCase{7, 20, 10, 10, 20, 32},
-                    IdentifierCase{8, 10, 20, 10, 20, 48},
-                    // Signed: -1 is the smaller bound, though the field shows it as 63.
-                    IdentifierCase{7, 5, -1, 63, 5, 32},
-                    IdentifierCase{1, 20, 10, 20, 20, 32},
-                    // No operand code: the evaluator's 7 bits all set.
-                    IdentifierCase{9, 3, 4, 3, 3, 127}));
+INSTANTIATE_TEST_SUITE_P(Operators, LinIdentifierBounds,
+                         testing::Values(IdentifierCase{7, 20, 10, 10, 20, 32}, IdentifierCase{8, 10, 20, 10, 20, 48},
+                                         // Signed: -1 is the smaller bound, though the field shows it as 63.
+                                         IdentifierCase{7, 5, -1, 63, 5, 32}, IdentifierCase{1, 20, 10, 20, 20, 32},
+                                         // No operand code: the evaluator's 7 bits all set.
+                                         IdentifierCase{9, 3, 4, 3, 3, 127}));
 
 struct DataCase {
     std::int16_t op;
@@ -255,10 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{8, {0, 0, 0, 0, 1, 0, 0, 0}, {255, 0, 0, 0, 0, 0, 0, 0}, 0x1'00000000U, 255, 12},
         DataCase{7, {255, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0}, 0x1'00000000U, 255, 8},
         // Unsigned: a top bit set is the largest value.
-        DataCase{7, {0, 0, 0, 0, 0, 0, 0, 0x80}, {1, 0, 0, 0, 0, 0, 0, 0x7F},
-                 0x80000000'00000000U, 0x7F000000'00000001U, 8},
-        DataCase{7, {0, 0, 0, 0x80, 0, 0, 0, 0}, {0, 0, 0, 0x7F, 0, 0, 0, 0}, 0x80000000U,
-                 0x7F000000U, 8},
+        DataCase{
+            7, {0, 0, 0, 0, 0, 0, 0, 0x80}, {1, 0, 0, 0, 0, 0, 0, 0x7F}, 0x80000000'00000000U, 0x7F000000'00000001U, 8},
+        DataCase{7, {0, 0, 0, 0x80, 0, 0, 0, 0}, {0, 0, 0, 0x7F, 0, 0, 0, 0}, 0x80000000U, 0x7F000000U, 8},
         // Other operators load the first value into both bounds.
         DataCase{3, {5, 0, 0, 0, 0, 0, 0, 0}, {9, 0, 0, 0, 0, 0, 0, 0}, 5, 5, 20}));
 
@@ -293,16 +276,35 @@ TEST_F(LinTrigger, SetupWritesItsFieldsInOrder) {
         std::uint32_t bitCount;
         std::uint64_t value;
     };
-    const std::vector<Field> setup{
-        {0x8014F0, 4, 0}, {0x801500, 5, 0}, {0x801510, 5, 0}, {0x801520, 5, 0},
-        {0x801530, 5, 0}, {0x801540, 2, 0}, {0x801550, 2, 0}, {0x801560, 2, 0},
-        {0x801570, 2, 0}, {0x801580, 4, 0}, {0x801000, 24, 2}, {0x801018, 1, 0},
-        {0x801020, 16, 1}, {0x801030, 16, 3}, {0x801040, 16, 4}, {0x801050, 16, 5},
-        {0x801060, 16, 6}, {0x801070, 1, 0}, {0x801080, 1, 0}, {0x80040D, 3, 1},
-        {0x800150, 2, 0}, {0x800206, 2, 1}, {0x800158, 7, 0}, {0x8003E0, 5, 0},
-        {0x800246, 6, 0}, {0x800283, 3, 0},
-        // The program goes on with the protocol selection and the checksum control.
-        {0x80040D, 3, 1}, {0x801018, 1, 1}};
+    const std::vector<Field> setup{{0x8014F0, 4, 0},
+                                   {0x801500, 5, 0},
+                                   {0x801510, 5, 0},
+                                   {0x801520, 5, 0},
+                                   {0x801530, 5, 0},
+                                   {0x801540, 2, 0},
+                                   {0x801550, 2, 0},
+                                   {0x801560, 2, 0},
+                                   {0x801570, 2, 0},
+                                   {0x801580, 4, 0},
+                                   {0x801000, 24, 2},
+                                   {0x801018, 1, 0},
+                                   {0x801020, 16, 1},
+                                   {0x801030, 16, 3},
+                                   {0x801040, 16, 4},
+                                   {0x801050, 16, 5},
+                                   {0x801060, 16, 6},
+                                   {0x801070, 1, 0},
+                                   {0x801080, 1, 0},
+                                   {0x80040D, 3, 1},
+                                   {0x800150, 2, 0},
+                                   {0x800206, 2, 1},
+                                   {0x800158, 7, 0},
+                                   {0x8003E0, 5, 0},
+                                   {0x800246, 6, 0},
+                                   {0x800283, 3, 0},
+                                   // The program goes on with the protocol selection and the checksum control.
+                                   {0x80040D, 3, 1},
+                                   {0x801018, 1, 1}};
     const auto& requests = module().requests();
     ASSERT_GE(requests.size(), setup.size() + 1);
     EXPECT_EQ(requests[0].command, zynsim::wire::Command::read) << "UsbConnectionGood first";

@@ -62,8 +62,7 @@ Writes identifier(std::int32_t k, std::int32_t phrase) {
 }
 
 Writes frameType(std::int32_t phrase, std::int32_t mask) {
-    return concat({one(reg::TRMaskCanFrameTypeMR, phrase, mask),
-                   one(reg::TPEvalCanFrameTypeMR, phrase, 32 | phrase)});
+    return concat({one(reg::TRMaskCanFrameTypeMR, phrase, mask), one(reg::TPEvalCanFrameTypeMR, phrase, 32 | phrase)});
 }
 
 struct LogicalCase {
@@ -101,8 +100,7 @@ TEST_P(LogicalTrigger, PlacesUsedConditionsInConsecutivePhrases) {
         settings.idEnabled[k] = c.idEnabled[k];
     }
     EXPECT_TRUE(controller.programLogicalTrigger());
-    EXPECT_EQ(writesAfter(recordedFieldWrites(), logicalPhraseWrites(c.slots)),
-              concat({c.conditions, kStart}));
+    EXPECT_EQ(writesAfter(recordedFieldWrites(), logicalPhraseWrites(c.slots)), concat({c.conditions, kStart}));
     EXPECT_FALSE(d2xx_double::deviceOpen());
 }
 
@@ -113,30 +111,49 @@ constexpr std::array<std::int32_t, 8> kSlots2{0, 1, 1, 1, 1, 1, 1, 1};
 constexpr std::array<std::int32_t, 8> kSlots1{0, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::array<std::int32_t, 8> kSlots0{0, 0, 0, -1, -1, -1, -1, -1};
 
-std::string caseName(const testing::TestParamInfo<LogicalCase>& info) { return info.param.name; }
+std::string caseName(const testing::TestParamInfo<LogicalCase>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogicalTrigger,
     testing::Values(
-        LogicalCase{"UnusedFirstThenDataThenEvent", {18, 3, 1}, kNoIds, kSlots2,
+        LogicalCase{"UnusedFirstThenDataThenEvent",
+                    {18, 3, 1},
+                    kNoIds,
+                    kSlots2,
                     concat({dataCondition(1, 0), eventCondition(1)})},
-        LogicalCase{"ThreeEventsShareComparatorZero", {1, 1, 1}, kNoIds, kSlots3,
+        LogicalCase{"ThreeEventsShareComparatorZero",
+                    {1, 1, 1},
+                    kNoIds,
+                    kSlots3,
                     concat({eventCondition(0), eventCondition(1), eventCondition(2)})},
         LogicalCase{"NoConditionUsed", {18, 18, 18}, kAllIds, kSlots0, {}},
-        LogicalCase{"ThirdConditionTakesElements16To23", {1, 1, 3}, kNoIds, kSlots3,
+        LogicalCase{"ThirdConditionTakesElements16To23",
+                    {1, 1, 3},
+                    kNoIds,
+                    kSlots3,
                     concat({eventCondition(0), eventCondition(1), dataCondition(2, 2)})},
         LogicalCase{"OneUsedConditionLast", {18, 18, 3}, kNoIds, kSlots1, dataCondition(2, 0)},
-        LogicalCase{"DataKindWithoutIdentifierWritesNoFrameType", {4, 18, 18}, kNoIds, kSlots1,
-                    dataCondition(0, 0)},
-        LogicalCase{"DataKindWithIdentifierWritesFrameTypeFirst", {4, 5, 18}, kAllIds, kSlots2,
-                    concat({identifier(0, 0), frameType(0, 8), dataCondition(0, 0),
-                            identifier(1, 1), frameType(1, 8), dataCondition(1, 1),
-                            one(reg::TRMaskCanFrameDlcMR, 1, 256), one(reg::TPEvalCanFrameDlcMR, 1, 33)})},
-        LogicalCase{"KindSixWritesItsFrameTypeTwice", {6, 18, 18}, kAllIds, kSlots1,
+        LogicalCase{"DataKindWithoutIdentifierWritesNoFrameType", {4, 18, 18}, kNoIds, kSlots1, dataCondition(0, 0)},
+        LogicalCase{
+            "DataKindWithIdentifierWritesFrameTypeFirst",
+            {4, 5, 18},
+            kAllIds,
+            kSlots2,
+            concat({identifier(0, 0), frameType(0, 8), dataCondition(0, 0), identifier(1, 1), frameType(1, 8),
+                    dataCondition(1, 1), one(reg::TRMaskCanFrameDlcMR, 1, 256), one(reg::TPEvalCanFrameDlcMR, 1, 33)})},
+        LogicalCase{"KindSixWritesItsFrameTypeTwice",
+                    {6, 18, 18},
+                    kAllIds,
+                    kSlots1,
                     concat({identifier(0, 0), frameType(0, 32), frameType(0, 32)})},
         // Kinds 2 and 7..12: only the identifier and its frame type, no error
         // information; without the identifier nothing, yet each takes a phrase.
-        LogicalCase{"ErrorKindsWriteOnlyTheIdentifier", {9, 7, 12}, kAllIds, kSlots3,
+        LogicalCase{"ErrorKindsWriteOnlyTheIdentifier",
+                    {9, 7, 12},
+                    kAllIds,
+                    kSlots3,
                     concat({identifier(0, 0), frameType(0, 8), identifier(2, 2), frameType(2, 8)})},
         LogicalCase{"KindsWithoutIdentifierWriteNothing", {2, 8, 10}, kNoIds, kSlots3, {}},
         LogicalCase{"KindThirteenInPhraseOne", {7, 13, 18}, kNoIds, kSlots2, frameType(1, 2)}),

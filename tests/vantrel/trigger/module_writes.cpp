@@ -31,8 +31,8 @@ std::uint32_t travelling(std::uint32_t value, std::uint32_t bitCount) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const FieldWrite& write) {
-    return out << "{0x" << std::hex << write.address << std::dec << ", " << write.bitCount
-               << " bits, " << write.value << "}";
+    return out << "{0x" << std::hex << write.address << std::dec << ", " << write.bitCount << " bits, " << write.value
+               << "}";
 }
 
 std::vector<FieldWrite> recordedFieldWrites() {
@@ -53,16 +53,15 @@ FieldWrite expectedWrite(std::string_view name, std::int32_t instance, std::int3
         throw std::invalid_argument("no register " + std::string(name));
     }
     const auto bits = static_cast<std::uint32_t>(width);
-    return {static_cast<std::uint32_t>(address), bits,
-            travelling(static_cast<std::uint32_t>(value), bits)};
+    return {static_cast<std::uint32_t>(address), bits, travelling(static_cast<std::uint32_t>(value), bits)};
 }
 
 std::vector<FieldWrite> one(std::string_view name, std::int32_t instance, std::int32_t value) {
     return {expectedWrite(name, instance, value)};
 }
 
-std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance,
-                                          std::int32_t high, std::int32_t low) {
+std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance, std::int32_t high,
+                                          std::int32_t low) {
     FieldWrite lower = expectedWrite(name, instance, low);
     lower.bitCount /= 2;
     lower.value = static_cast<std::uint32_t>(low);
@@ -72,14 +71,12 @@ std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t in
 
 std::vector<FieldWrite> writesTo(const std::vector<FieldWrite>& list, std::string_view name) {
     std::vector<FieldWrite> selected;
-    std::ranges::copy_if(list, std::back_inserter(selected), [name](const FieldWrite& write) {
-        return instanceOf(write.address, name) >= 0;
-    });
+    std::ranges::copy_if(list, std::back_inserter(selected),
+                         [name](const FieldWrite& write) { return instanceOf(write.address, name) >= 0; });
     return selected;
 }
 
-std::vector<FieldWrite> writesAfter(const std::vector<FieldWrite>& list,
-                                    const std::vector<FieldWrite>& block) {
+std::vector<FieldWrite> writesAfter(const std::vector<FieldWrite>& list, const std::vector<FieldWrite>& block) {
     const auto found = std::search(list.begin(), list.end(), block.begin(), block.end());
     if (found == list.end()) {
         return {};

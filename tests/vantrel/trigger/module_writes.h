@@ -28,16 +28,15 @@ std::vector<FieldWrite> recordedFieldWrites();
 FieldWrite expectedWrite(std::string_view name, std::int32_t instance, std::int32_t value);
 // The same, as a sequence of one write for building longer ones.
 std::vector<FieldWrite> one(std::string_view name, std::int32_t instance, std::int32_t value);
-std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance,
-                                          std::int32_t high, std::int32_t low);
+std::vector<FieldWrite> expectedWideWrite(std::string_view name, std::int32_t instance, std::int32_t high,
+                                          std::int32_t low);
 
 // The writes of list that go to register name at any instance.
 std::vector<FieldWrite> writesTo(const std::vector<FieldWrite>& list, std::string_view name);
 
 // The writes of list after the first run of block; empty when block never
 // occurs.
-std::vector<FieldWrite> writesAfter(const std::vector<FieldWrite>& list,
-                                    const std::vector<FieldWrite>& block);
+std::vector<FieldWrite> writesAfter(const std::vector<FieldWrite>& list, const std::vector<FieldWrite>& block);
 
 // Concatenation, for building expected sequences.
 std::vector<FieldWrite> concat(std::initializer_list<std::vector<FieldWrite>> parts);

@@ -18,7 +18,9 @@ namespace reg = vantrel::reg;
 using Writes = std::vector<FieldWrite>;
 
 // Instance 0: the one phrase, comparator and state of the Normal program.
-Writes one(std::string_view name, std::int32_t value) { return trigger_test::one(name, 0, value); }
+Writes one(std::string_view name, std::int32_t value) {
+    return trigger_test::one(name, 0, value);
+}
 
 const Writes kStart = one(reg::TriggerFsmControl, 1);
 
@@ -58,10 +60,10 @@ struct KindCase {
 const Writes kIdentifier = concat({one(reg::TRGEValueCanFrameIdMR, 0x1234), one(reg::TRLEValueCanFrameIdMR, 0x1234),
                                    one(reg::TPEvalCanFrameIdMR, 32)});
 const Writes kExtendedType = concat({one(reg::TRMaskCanFrameTypeMR, 8), one(reg::TPEvalCanFrameTypeMR, 32)});
-const Writes kData = concat({expectedWideWrite(reg::TRMaskCanFrameDataMR, 0, static_cast<std::int32_t>(0x80000000u), 0xFF),
-                             expectedWideWrite(reg::TRLEValueCanFrameDataMR, 0, 0x08070605, 0x04030201),
-                             expectedWideWrite(reg::TRGEValueCanFrameDataMR, 0, 0, 0xFF),
-                             one(reg::TPEvalCanFrameDataMR, 8)});
+const Writes kData =
+    concat({expectedWideWrite(reg::TRMaskCanFrameDataMR, 0, static_cast<std::int32_t>(0x80000000u), 0xFF),
+            expectedWideWrite(reg::TRLEValueCanFrameDataMR, 0, 0x08070605, 0x04030201),
+            expectedWideWrite(reg::TRGEValueCanFrameDataMR, 0, 0, 0xFF), one(reg::TPEvalCanFrameDataMR, 8)});
 const Writes kDlc3 = concat({one(reg::TRMaskCanFrameDlcMR, 8), one(reg::TPEvalCanFrameDlcMR, 32)});
 
 Writes errorInfo(std::int32_t mask) {
@@ -71,18 +73,18 @@ Writes errorInfo(std::int32_t mask) {
 class NormalKinds : public NormalTrigger, public testing::WithParamInterface<KindCase> {
 protected:
     void setUpKind(const KindCase& c) {
-    setCondition(c.kind, 2, true);
-    settings.idOperator[0] = 1;
-    settings.idValue1[0] = 0x1234;
-    settings.idValue2[0] = 0x99;
-    const std::array<std::int16_t, 8> value1{1, 2, 3, 4, 5, 6, 7, 8};
-    const std::array<std::int16_t, 8> value2{0xFF, 0, 0, 0, 0, 0, 0, 0};
-    const std::array<std::int16_t, 8> mask{0xFF, 0, 0, 0, 0, 0, 0, 0x80};
-    std::copy(value1.begin(), value1.end(), settings.dataValue1.begin());
-    std::copy(value2.begin(), value2.end(), settings.dataValue2.begin());
-    std::copy(mask.begin(), mask.end(), settings.dataMask.begin());
-    settings.dataOperator[0] = 7;
-    settings.dlc[0] = 3;
+        setCondition(c.kind, 2, true);
+        settings.idOperator[0] = 1;
+        settings.idValue1[0] = 0x1234;
+        settings.idValue2[0] = 0x99;
+        const std::array<std::int16_t, 8> value1{1, 2, 3, 4, 5, 6, 7, 8};
+        const std::array<std::int16_t, 8> value2{0xFF, 0, 0, 0, 0, 0, 0, 0};
+        const std::array<std::int16_t, 8> mask{0xFF, 0, 0, 0, 0, 0, 0, 0x80};
+        std::copy(value1.begin(), value1.end(), settings.dataValue1.begin());
+        std::copy(value2.begin(), value2.end(), settings.dataValue2.begin());
+        std::copy(mask.begin(), mask.end(), settings.dataMask.begin());
+        settings.dataOperator[0] = 7;
+        settings.dlc[0] = 3;
     }
 };
 
@@ -93,10 +95,13 @@ TEST_P(NormalKinds, WriteTheirConditionInPhraseZero) {
 }
 
 // The evaluators of phrase 0, which the bus setup clears.
-constexpr std::array<std::string_view, 7> kPhraseEvaluators{
-    reg::TPEvalCanEventTypeMR, reg::TPEvalCanFrameTypeMR,      reg::TPEvalCanFrameDataMR,
-    reg::TPEvalCanFrameIdMR,   reg::TPEvalCanFrameDlcMR,       reg::TPEvalCanFrameErrorInfoMR,
-    reg::TPEvalCanFramePassiveErrorStateMR};
+constexpr std::array<std::string_view, 7> kPhraseEvaluators{reg::TPEvalCanEventTypeMR,
+                                                            reg::TPEvalCanFrameTypeMR,
+                                                            reg::TPEvalCanFrameDataMR,
+                                                            reg::TPEvalCanFrameIdMR,
+                                                            reg::TPEvalCanFrameDlcMR,
+                                                            reg::TPEvalCanFrameErrorInfoMR,
+                                                            reg::TPEvalCanFramePassiveErrorStateMR};
 
 TEST_P(NormalKinds, LeaveTheModuleHoldingTheConditionAndRunning) {
     attachModule();
@@ -124,15 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     AllKinds, NormalKinds,
     testing::Values(
         KindCase{1, concat({one(reg::TRMaskCanEventTypeMR, 4), one(reg::TPEvalCanEventTypeMR, 8)})},
-        KindCase{2, concat({kIdentifier, kExtendedType})},
-        KindCase{3, kData},
+        KindCase{2, concat({kIdentifier, kExtendedType})}, KindCase{3, kData},
         KindCase{4, concat({kIdentifier, kExtendedType, kData})},
         KindCase{5, concat({kIdentifier, kExtendedType, kData, kDlc3})},
         KindCase{6, concat({kIdentifier, one(reg::TRMaskCanFrameTypeMR, 32), one(reg::TPEvalCanFrameTypeMR, 32)})},
-        KindCase{7, errorInfo(1 << 14)},
-        KindCase{8, errorInfo(1 << 3)},
-        KindCase{9, concat({kIdentifier, errorInfo(1 << 5), kExtendedType})},
-        KindCase{10, errorInfo(1 << 0)},
+        KindCase{7, errorInfo(1 << 14)}, KindCase{8, errorInfo(1 << 3)},
+        KindCase{9, concat({kIdentifier, errorInfo(1 << 5), kExtendedType})}, KindCase{10, errorInfo(1 << 0)},
         KindCase{11, concat({kIdentifier, errorInfo(1 << 2), kExtendedType})},
         KindCase{12, concat({kIdentifier, errorInfo(1 << 6), kExtendedType})},
         KindCase{13, concat({one(reg::TRMaskCanFrameTypeMR, 2), one(reg::TPEvalCanFrameTypeMR, 32)})},
@@ -160,9 +162,8 @@ TEST_F(NormalTrigger, FrameFormatZeroWritesTheIdentifierUnshiftedAndNoFrameType)
     settings.idOperator[0] = 1;
     settings.idValue1[0] = 0x123;
     EXPECT_TRUE(controller.programNormalTrigger());
-    EXPECT_EQ(conditionWrites(),
-              concat({one(reg::TRGEValueCanFrameIdMR, 0x123), one(reg::TRLEValueCanFrameIdMR, 0x123),
-                      one(reg::TPEvalCanFrameIdMR, 32), kStart}));
+    EXPECT_EQ(conditionWrites(), concat({one(reg::TRGEValueCanFrameIdMR, 0x123), one(reg::TRLEValueCanFrameIdMR, 0x123),
+                                         one(reg::TPEvalCanFrameIdMR, 32), kStart}));
 }
 
 TEST_F(NormalTrigger, NoModuleWritesNothing) {
@@ -183,9 +184,9 @@ TEST_F(NormalTrigger, LinkThatCannotBeSetUpWritesNothing) {
 // The frame of the trigger methods around the program, as the native method
 // runs it.
 bool normalTriggerCall(vantrel::ModuleController& controller) {
-    return vantrel::frame::triggerMethod("nNormalTriggerCondition",
-                                         [&](vantrel::ModuleController&) { return controller.programNormalTrigger(); }) ==
-           JNI_TRUE;
+    return vantrel::frame::triggerMethod("nNormalTriggerCondition", [&](vantrel::ModuleController&) {
+               return controller.programNormalTrigger();
+           }) == JNI_TRUE;
 }
 
 TEST_F(NormalTrigger, FailedWriteInTheBusSetupEndsTheProgramAndTheNextCallRecovers) {
@@ -206,7 +207,8 @@ TEST_F(NormalTrigger, FailedWriteInTheBusSetupEndsTheProgramAndTheNextCallRecove
     EXPECT_FALSE(d2xx_double::deviceOpen());
     // The next call opened the link again.
     EXPECT_EQ(d2xx_double::callsOf(d2xx_double::Function::open).size(), 1U);
-    EXPECT_EQ(conditionWrites(), concat({one(reg::TRMaskCanEventTypeMR, 4), one(reg::TPEvalCanEventTypeMR, 8), kStart}));
+    EXPECT_EQ(conditionWrites(),
+              concat({one(reg::TRMaskCanEventTypeMR, 4), one(reg::TPEvalCanEventTypeMR, 8), kStart}));
 }
 
 TEST_F(NormalTrigger, FailedConditionWriteKeepsWritingButDoesNotStart) {

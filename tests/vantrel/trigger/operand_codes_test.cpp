@@ -26,16 +26,11 @@ TEST_P(OperatorTable, CodesEvaluatorsAndRangeForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOperators, OperatorTable,
-                         testing::Values(OperatorCase{1, 8, 10, 34, false},
-                                         OperatorCase{2, 12, 14, 50, false},
-                                         OperatorCase{3, 20, 22, 82, false},
-                                         OperatorCase{4, 24, 26, 98, false},
-                                         OperatorCase{5, 28, 30, 114, false},
-                                         OperatorCase{6, 16, 18, 66, false},
-                                         OperatorCase{7, 8, 10, 34, true},
-                                         OperatorCase{8, 12, 14, 50, true},
-                                         OperatorCase{0, -1, -1, -1, false},
-                                         OperatorCase{9, -1, -1, -1, false},
+                         testing::Values(OperatorCase{1, 8, 10, 34, false}, OperatorCase{2, 12, 14, 50, false},
+                                         OperatorCase{3, 20, 22, 82, false}, OperatorCase{4, 24, 26, 98, false},
+                                         OperatorCase{5, 28, 30, 114, false}, OperatorCase{6, 16, 18, 66, false},
+                                         OperatorCase{7, 8, 10, 34, true}, OperatorCase{8, 12, 14, 50, true},
+                                         OperatorCase{0, -1, -1, -1, false}, OperatorCase{9, -1, -1, -1, false},
                                          OperatorCase{-3, -1, -1, -1, false}));
 
 TEST(BusProtocolCode, OneToThreeSelectTheBusOthersGiveMinusOne) {

@@ -12,9 +12,8 @@ namespace trigger_test {
 
 // "TSPhrase0" .. "TSPhrase7"; instance s is state s.
 inline constexpr std::array<std::string_view, 8> kStateSlotNames{
-    vantrel::reg::TSPhrase0, vantrel::reg::TSPhrase1, vantrel::reg::TSPhrase2,
-    vantrel::reg::TSPhrase3, vantrel::reg::TSPhrase4, vantrel::reg::TSPhrase5,
-    vantrel::reg::TSPhrase6, vantrel::reg::TSPhrase7,
+    vantrel::reg::TSPhrase0, vantrel::reg::TSPhrase1, vantrel::reg::TSPhrase2, vantrel::reg::TSPhrase3,
+    vantrel::reg::TSPhrase4, vantrel::reg::TSPhrase5, vantrel::reg::TSPhrase6, vantrel::reg::TSPhrase7,
 };
 
 struct ExpectedSetting {

@@ -65,12 +65,9 @@ protected:
     void attachModule() { d2xx_double::attachPeer(&peer); }
 
     // The field of a recorded or expected write as the module now holds it.
-    std::uint64_t moduleHolds(const FieldWrite& write) {
-        return peer.model().peek(write.address, write.bitCount);
-    }
+    std::uint64_t moduleHolds(const FieldWrite& write) { return peer.model().peek(write.address, write.bitCount); }
     static std::uint64_t asHeld(const FieldWrite& write) {
-        const std::uint64_t mask = write.bitCount >= 64 ? ~std::uint64_t{0}
-                                                        : (std::uint64_t{1} << write.bitCount) - 1;
+        const std::uint64_t mask = write.bitCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << write.bitCount) - 1;
         return write.value & mask;
     }
 

@@ -75,7 +75,7 @@ TEST_F(DriverRoundTripTest, ReadOutsAreReadable) {
     ASSERT_EQ(zynReadModeDataAlt(0x100, 1, &detail, &value), ZYN_OK);
     EXPECT_EQ(value, 1U);
     ASSERT_EQ(zynReadModeDataAltNoSnapshot(0x30, 16, &detail, &value), ZYN_OK);
-    EXPECT_EQ(value, 20417U);  // the serial number
+    EXPECT_EQ(value, 20417U);                        // the serial number
     EXPECT_EQ(model().requests().back().value, 0U);  // the snapshot flag
 }
 
@@ -88,9 +88,9 @@ TEST_F(DriverRoundTripTest, BusClockingLandsInTheClockingRegisters) {
     const struct {
         std::uint32_t address, width;
         std::uint64_t value;
-    } expected[] = {{0x800405, 3, 0},   {0x800488, 8, 2},  {0x800410, 24, 125000}, {0x800428, 24, 125000},
-                    {0x800440, 8, 80},  {0x800448, 11, 247}, {0x800454, 3, 1},    {0x800458, 8, 23},
-                    {0x800460, 7, 10}};
+    } expected[] = {{0x800405, 3, 0},       {0x800488, 8, 2},  {0x800410, 24, 125000},
+                    {0x800428, 24, 125000}, {0x800440, 8, 80}, {0x800448, 11, 247},
+                    {0x800454, 3, 1},       {0x800458, 8, 23}, {0x800460, 7, 10}};
     for (const auto& field : expected) {
         EXPECT_EQ(model().peek(field.address, field.width), field.value) << std::hex << field.address;
     }
@@ -106,10 +106,12 @@ TEST_F(DriverRoundTripTest, ModelFaultsBecomeTheDriversDetailCodes) {
         {"no answer", [](zynsim::Faults& f) { f.withholdNextReply(); }, 5},
         {"one byte short", [](zynsim::Faults& f) { f.shortenNextReply(1); }, 5},
         {"wrong tag", [](zynsim::Faults& f) { f.corruptTagOfNextReply(33); }, 6},
-        {"wrong echo and tag", [](zynsim::Faults& f) {
+        {"wrong echo and tag",
+         [](zynsim::Faults& f) {
              f.corruptEchoOfNextReply(zynsim::EchoField::address);
              f.corruptTagOfNextReply(3);
-         }, 6},
+         },
+         6},
     };
     for (const auto& c : cases) {
         c.arm(model().faults());
@@ -117,7 +119,8 @@ TEST_F(DriverRoundTripTest, ModelFaultsBecomeTheDriversDetailCodes) {
         std::uint32_t value = 0;
         EXPECT_EQ(zynReadModeDataAlt(kScratch, 8, &detail, &value), ZYN_FAILED) << c.name;
         EXPECT_EQ(detail, c.detail) << c.name;
-        EXPECT_EQ(zynReadModeDataAlt(kScratch, 8, &detail, &value), ZYN_OK) << c.name << ": the fault outlived its reply";
+        EXPECT_EQ(zynReadModeDataAlt(kScratch, 8, &detail, &value), ZYN_OK)
+            << c.name << ": the fault outlived its reply";
     }
     for (int field = 1; field <= 4; ++field) {
         model().faults().corruptEchoOfNextReply(zynsim::Faults::echoFieldFromNumber(field));

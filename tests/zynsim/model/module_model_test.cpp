@@ -220,9 +220,12 @@ TEST_F(ModuleModelTest, PartialRequestOfAnEarlierLinkIsForgotten) {
 // revision 4.11, and the link reported good.
 TEST_F(ModuleModelTest, IdentityRegistersHoldThePowerOnValues) {
     namespace reg = module_map::reg;
-    for (const auto& [field, value] : {std::pair{reg::HardwareSerialNum, 20417U}, {reg::HardwareRevMajor, 3U},
-                                       {reg::HardwareRevMinor, 2U}, {reg::FirmwareSet0RevMajor, 4U},
-                                       {reg::FirmwareSet0RevMinor, 11U}, {reg::UsbConnectionGood, 1U}}) {
+    for (const auto& [field, value] : {std::pair{reg::HardwareSerialNum, 20417U},
+                                       {reg::HardwareRevMajor, 3U},
+                                       {reg::HardwareRevMinor, 2U},
+                                       {reg::FirmwareSet0RevMajor, 4U},
+                                       {reg::FirmwareSet0RevMinor, 11U},
+                                       {reg::UsbConnectionGood, 1U}}) {
         EXPECT_EQ(readOverWire(field.address, field.width), value) << field.name;
     }
 }

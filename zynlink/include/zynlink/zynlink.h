@@ -80,8 +80,7 @@ ZYNLINK_API int32_t zynDisconnect(void);
 ZYNLINK_API int32_t zynWriteModeData(const uint16_t* block, uint16_t* detail);
 
 /* Writes the low bitCount (0..32) bits of value at a module bit address. */
-ZYNLINK_API int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value,
-                                        uint32_t* detail);
+ZYNLINK_API int32_t zynWriteModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t value, uint32_t* detail);
 
 /* Reads a field: request = address, bit count, snapshot flag (two words each);
  * reply = echo (words 0-5) and realigned data words from word 6. On failure
@@ -90,18 +89,17 @@ ZYNLINK_API int32_t zynReadModeData(const uint16_t* request, uint16_t* reply);
 
 /* Reads bitCount (0..32) bits at a module bit address, snapshot flag 1.
  * *detail is written in any case, *value on success. */
-ZYNLINK_API int32_t zynReadModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t* detail,
-                                       uint32_t* value);
+ZYNLINK_API int32_t zynReadModeDataAlt(uint32_t address, uint32_t bitCount, uint32_t* detail, uint32_t* value);
 
 /* As zynReadModeDataAlt, with snapshot flag 0. */
-ZYNLINK_API int32_t zynReadModeDataAltNoSnapshot(uint32_t address, uint32_t bitCount,
-                                                 uint32_t* detail, uint32_t* value);
+ZYNLINK_API int32_t zynReadModeDataAltNoSnapshot(uint32_t address, uint32_t bitCount, uint32_t* detail,
+                                                 uint32_t* value);
 
 /* Sets up the CAN bit clocking for a requested bit rate; the outputs receive
  * the rate set up and the time quanta per bit, on success only. A nonzero
  * bypass returns ZYN_OK at once and touches nothing. */
-ZYNLINK_API int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBitRate,
-                                            uint32_t* actualBitRate, uint32_t* quantaPerBit);
+ZYNLINK_API int32_t zynConfigureBusClocking(int32_t bypass, uint32_t requestedBitRate, uint32_t* actualBitRate,
+                                            uint32_t* quantaPerBit);
 
 /* Not supported by this module generation: always ZYN_FAILED. */
 ZYNLINK_API int32_t zynCalibrateDacs(void);
