@@ -75,8 +75,8 @@ D2XX_API FT_STATUS D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer, uint32_t by
 D2XX_API FT_STATUS D2XX_CALL FT_Close(FT_HANDLE handle);
 
 /* Defined by the libraries that offer it; callers find it by name. */
-typedef FT_STATUS(D2XX_CALL* FT_SetLatencyTimerFunction)(FT_HANDLE handle,
-                                                         UCHAR milliseconds); /* NOLINT(modernize-use-using): C */
+/* NOLINTNEXTLINE(modernize-use-using): C includes this header too */
+typedef FT_STATUS(D2XX_CALL* FT_SetLatencyTimerFunction)(FT_HANDLE handle, UCHAR milliseconds);
 D2XX_API FT_STATUS D2XX_CALL FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds);
 
 #ifdef __cplusplus

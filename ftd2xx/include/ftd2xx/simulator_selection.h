@@ -23,7 +23,8 @@ extern "C" {
 
 #define ZYN_SELECT_SIMULATOR_NAME "ZYN_SelectSimulator"
 
-typedef FT_STATUS(D2XX_CALL* ZYN_SelectSimulatorFunction)(const char* value); /* NOLINT(modernize-use-using): C */
+/* NOLINTNEXTLINE(modernize-use-using): C includes this header too */
+typedef FT_STATUS(D2XX_CALL* ZYN_SelectSimulatorFunction)(const char* value);
 D2XX_API FT_STATUS D2XX_CALL ZYN_SelectSimulator(const char* value);
 
 #ifdef __cplusplus
