@@ -143,6 +143,10 @@ struct RemoteFrameCase {
     std::uint64_t lowerBound;
 };
 
+void PrintTo(const RemoteFrameCase& c, std::ostream* os) {
+    *os << "frame format " << c.frameFormat;
+}
+
 class RemoteFrameWithIdentifier : public AdvancedProgram, public testing::WithParamInterface<RemoteFrameCase> {};
 
 TEST_P(RemoteFrameWithIdentifier, WritesTheFrameTypeTwiceAfterTheIdentifier) {

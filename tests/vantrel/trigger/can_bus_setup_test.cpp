@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -172,6 +173,10 @@ struct BusCase {
     std::int32_t ack;
     std::int32_t errorFrames;
 };
+
+void PrintTo(const BusCase& c, std::ostream* os) {
+    *os << "protocol " << c.busProtocol << ", acknowledge " << (c.ackEnable ? "on" : "off");
+}
 
 class BusSelection : public TriggerFixture, public testing::WithParamInterface<BusCase> {};
 

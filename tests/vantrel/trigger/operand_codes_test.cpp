@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 namespace vantrel {
 namespace {
@@ -14,6 +15,12 @@ struct OperatorCase {
     std::int32_t idEvaluatorAt2;
     bool range;
 };
+
+// Names each case by its operator, so the test's name is the same in every build
+// (the default printer shows the struct's bytes, padding included).
+void PrintTo(const OperatorCase& c, std::ostream* os) {
+    *os << "operator " << c.op;
+}
 
 class OperatorTable : public testing::TestWithParam<OperatorCase> {};
 
