@@ -1,6 +1,8 @@
 package orvex.apps.dso.dravik.hwcontrol;
 
 import java.io.IOException;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -29,6 +31,11 @@ final class NativeContents {
             this.name = name;
             this.size = size;
             this.sha256 = sha256;
+        }
+
+        /** Whether CONTENT is this library: of its size and its SHA-256. */
+        boolean matches(byte[] content) {
+            return content.length == size && sha256Hex(content).equals(sha256);
         }
     }
 
@@ -112,6 +119,22 @@ final class NativeContents {
             }
         }
         return true;
+    }
+
+    /** The SHA-256 of CONTENT in lowercase hexadecimal, as the list gives it. */
+    private static String sha256Hex(byte[] content) {
+        byte[] digest;
+        try {
+            digest = MessageDigest.getInstance("SHA-256").digest(content);
+        } catch (NoSuchAlgorithmException e) {
+            // Every Java platform must provide SHA-256.
+            throw new IllegalStateException(e);
+        }
+        StringBuilder text = new StringBuilder(2 * digest.length);
+        for (byte b : digest) {
+            text.append(Character.forDigit((b >> 4) & 0xf, 16)).append(Character.forDigit(b & 0xf, 16));
+        }
+        return text.toString();
     }
 
     private static boolean isHex(String text, int length) {

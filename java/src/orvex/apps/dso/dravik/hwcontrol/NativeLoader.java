@@ -12,8 +12,6 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -291,7 +289,7 @@ final class NativeLoader {
             return privateCache().trustedSize(file) == expected.size;
         }
         return Files.isRegularFile(file, LinkOption.NOFOLLOW_LINKS) && Files.size(file) == expected.size
-                && hex(sha256().digest(Files.readAllBytes(file))).equals(expected.sha256);
+                && expected.matches(Files.readAllBytes(file));
     }
 
     /**
@@ -307,7 +305,7 @@ final class NativeLoader {
             }
             content = readAll(in);
         }
-        if (content.length != expected.size || !hex(sha256().digest(content)).equals(expected.sha256)) {
+        if (!expected.matches(content)) {
             throw new IOException("the jar's " + resource + " is not the library its list names: the jar is damaged");
         }
         Path temporary = Files.createTempFile(file.getParent(), "." + file.getFileName() + ".", ".part");
@@ -425,23 +423,6 @@ final class NativeLoader {
             content.write(chunk, 0, n);
         }
         return content.toByteArray();
-    }
-
-    private static String hex(byte[] bytes) {
-        StringBuilder text = new StringBuilder(2 * bytes.length);
-        for (byte b : bytes) {
-            text.append(Character.forDigit((b >> 4) & 0xf, 16)).append(Character.forDigit(b & 0xf, 16));
-        }
-        return text.toString();
-    }
-
-    private static MessageDigest sha256() {
-        try {
-            return MessageDigest.getInstance("SHA-256");
-        } catch (NoSuchAlgorithmException e) {
-            // Every Java platform must provide SHA-256.
-            throw new IllegalStateException(e);
-        }
     }
 
     private static String joined(List<Path> paths) {
