@@ -85,9 +85,8 @@ public final class CanCondition {
      * the Normal program does, and timers and counters where trigger takes none.
      */
     void requireSharedProgramWrites(String parameter, String trigger, boolean timersAndCounters) {
-        if (kind.timerCounter() != null && !timersAndCounters) {
-            throw new IllegalArgumentException(parameter + ": kind " + kind.described()
-                    + " compares a timer or counter, which only an AdvancedTrigger does");
+        if (!timersAndCounters) {
+            refuseTimerCounter(parameter);
         }
         if (kind.normalTriggerOnly()) {
             throw new IllegalArgumentException(parameter + ": kind " + kind.described() + " is armed by a"
@@ -97,6 +96,14 @@ public final class CanCondition {
             throw new IllegalArgumentException(parameter + ": kind " + kind.described() + " without an identifier"
                     + " test: in " + trigger + " the library writes the frame type only together with an identifier"
                     + " test (give one, or arm a NormalTrigger)");
+        }
+    }
+
+    /** Refuses a timer or counter condition where a trigger takes none. */
+    void refuseTimerCounter(String parameter) {
+        if (kind.timerCounter() != null) {
+            throw new IllegalArgumentException(parameter + ": kind " + kind.described()
+                    + " compares a timer or counter, which only an AdvancedTrigger does");
         }
     }
 
