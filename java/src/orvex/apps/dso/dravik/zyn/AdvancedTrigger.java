@@ -129,8 +129,8 @@ public final class AdvancedTrigger {
 
     /** Collects the states; {@link #build()} checks the program against the module's limits. */
     public static final class Builder {
+        // A given state always has its first phrase.
         private final AdvancedPhrase[] phrases = new AdvancedPhrase[PHRASES];
-        private final boolean[] stateGiven = new boolean[STATES];
 
         private Builder() {
         }
@@ -170,7 +170,7 @@ public final class AdvancedTrigger {
          *         does not write as its kind stands for
          */
         public AdvancedTrigger build() {
-            if (!stateGiven[0]) {
+            if (!given(0)) {
                 throw new IllegalArgumentException("state 0 has no phrase: the machine's programs begin in "
                         + "state 0");
             }
@@ -195,7 +195,7 @@ public final class AdvancedTrigger {
                 }
                 for (AdvancedAction action : phrase.actions()) {
                     int next = action.nextState();
-                    if (next >= 0 && !stateGiven[next]) {
+                    if (next >= 0 && !given(next)) {
                         throw new IllegalArgumentException(where + ": " + action + " leads to state " + next
                                 + ", which has no phrase");
                     }
@@ -208,13 +208,16 @@ public final class AdvancedTrigger {
 
         private Builder put(int state, AdvancedPhrase first, AdvancedPhrase second) {
             Check.range("state", state, 0, STATES - 1, "the Advanced trigger's states");
-            if (stateGiven[state]) {
+            if (given(state)) {
                 throw new IllegalArgumentException("state " + state + " is given twice");
             }
-            stateGiven[state] = true;
             phrases[PHRASES_PER_STATE * state] = first;
             phrases[PHRASES_PER_STATE * state + 1] = second;
             return this;
+        }
+
+        private boolean given(int state) {
+            return phrases[PHRASES_PER_STATE * state] != null;
         }
     }
 }

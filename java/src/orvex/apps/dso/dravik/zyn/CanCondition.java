@@ -23,16 +23,13 @@ import java.util.Objects;
  */
 public final class CanCondition {
     private static final int LARGEST_DLC = 8;
+    // Before build() knows the frame format, an identifier is checked against the wider one.
+    private static final String ANY_FORMAT_IDENTIFIER = "a frame identifier";
 
     private final CanConditionKind kind;
     private final FrameFormat frameFormat;
-    private final CompareOperator identifierOperator;
-    private final int identifier1;
-    private final int identifier2;
-    private final CompareOperator dataOperator;
-    private final DataBytes data1;
-    private final DataBytes data2;
-    private final DataBytes dataMask;
+    private final IdentifierComparison identifier;
+    private final DataComparison data;
     private final int dlc;
     private final CompareOperator timerCounterOperator;
     private final long timerCounterValue;
@@ -40,13 +37,8 @@ public final class CanCondition {
     private CanCondition(Builder builder) {
         kind = builder.kind;
         frameFormat = builder.frameFormat;
-        identifierOperator = builder.identifierOperator;
-        identifier1 = builder.identifier1;
-        identifier2 = builder.identifier2;
-        dataOperator = builder.dataOperator;
-        data1 = builder.data1;
-        data2 = builder.data2;
-        dataMask = builder.dataMask;
+        identifier = builder.identifier;
+        data = builder.data;
         dlc = builder.dlc;
         timerCounterOperator = builder.timerCounterOperator;
         timerCounterValue = builder.timerCounterValue;
@@ -77,7 +69,7 @@ public final class CanCondition {
      * @return true when an identifier or identifier range was given
      */
     public boolean hasIdentifierTest() {
-        return identifierOperator != null;
+        return identifier != null;
     }
 
     /**
@@ -85,18 +77,25 @@ public final class CanCondition {
      * the Normal program does, and timers and counters where trigger takes none.
      */
     void requireSharedProgramWrites(String parameter, String trigger, boolean timersAndCounters) {
-        if (kind.timerCounter() != null && !timersAndCounters) {
-            throw new IllegalArgumentException(parameter + ": kind " + kind.described()
-                    + " compares a timer or counter, which only an AdvancedTrigger does");
+        if (!timersAndCounters) {
+            refuseTimerCounter(parameter);
         }
         if (kind.normalTriggerOnly()) {
             throw new IllegalArgumentException(parameter + ": kind " + kind.described() + " is armed by a"
                     + " NormalTrigger only: in " + trigger + " the library writes no error-information test");
         }
-        if (kind.frameTypeOnlyWithIdentifierInLogicalAndAdvanced() && identifierOperator == null) {
+        if (kind.frameTypeOnlyWithIdentifierInLogicalAndAdvanced() && identifier == null) {
             throw new IllegalArgumentException(parameter + ": kind " + kind.described() + " without an identifier"
                     + " test: in " + trigger + " the library writes the frame type only together with an identifier"
                     + " test (give one, or arm a NormalTrigger)");
+        }
+    }
+
+    /** Refuses a timer or counter condition where a trigger takes none. */
+    void refuseTimerCounter(String parameter) {
+        if (kind.timerCounter() != null) {
+            throw new IllegalArgumentException(parameter + ": kind " + kind.described()
+                    + " compares a timer or counter, which only an AdvancedTrigger does");
         }
     }
 
@@ -106,17 +105,15 @@ public final class CanCondition {
         if (frameFormat != null) {
             slots.frameFormat[slot] = (short) frameFormat.code();
         }
-        if (identifierOperator != null) {
+        if (identifier != null) {
             slots.idEnabled[slot] = true;
-            slots.idValue1[slot] = identifier1;
-            slots.idValue2[slot] = identifier2;
-            slots.idOperator[slot] = (short) identifierOperator.code();
+            slots.idValue1[slot] = identifier.first;
+            slots.idValue2[slot] = identifier.second;
+            slots.idOperator[slot] = (short) identifier.operator.code();
         }
-        if (dataOperator != null) {
-            data1.copyInto(slots.dataValue1, DataBytes.LENGTH * slot);
-            data2.copyInto(slots.dataValue2, DataBytes.LENGTH * slot);
-            dataMask.copyInto(slots.dataMask, DataBytes.LENGTH * slot);
-            slots.dataOperator[slot] = (short) dataOperator.code();
+        if (data != null) {
+            data.copyInto(slots.dataValue1, slots.dataValue2, slots.dataMask, DataBytes.LENGTH * slot);
+            slots.dataOperator[slot] = (short) data.operator.code();
         }
         if (dlc >= 0) {
             slots.dlc[slot] = (short) dlc;
@@ -134,17 +131,14 @@ public final class CanCondition {
             return false;
         }
         CanCondition that = (CanCondition) other;
-        return kind == that.kind && frameFormat == that.frameFormat && identifierOperator == that.identifierOperator
-                && identifier1 == that.identifier1 && identifier2 == that.identifier2
-                && dataOperator == that.dataOperator && Objects.equals(data1, that.data1)
-                && Objects.equals(data2, that.data2) && Objects.equals(dataMask, that.dataMask) && dlc == that.dlc
+        return kind == that.kind && frameFormat == that.frameFormat && Objects.equals(identifier, that.identifier)
+                && Objects.equals(data, that.data) && dlc == that.dlc
                 && timerCounterOperator == that.timerCounterOperator && timerCounterValue == that.timerCounterValue;
     }
 
     @Override
     public int hashCode() {
-        return Objects.hash(kind, frameFormat, identifierOperator, identifier1, identifier2, dataOperator, data1,
-                data2, dataMask, dlc, timerCounterOperator, timerCounterValue);
+        return Objects.hash(kind, frameFormat, identifier, data, dlc, timerCounterOperator, timerCounterValue);
     }
 
     @Override
@@ -153,18 +147,11 @@ public final class CanCondition {
         if (frameFormat != null) {
             text.append(", ").append(frameFormat);
         }
-        if (identifierOperator != null) {
-            text.append(", identifier ").append(identifierOperator).append(' ').append(Check.hex(identifier1));
-            if (identifierOperator.isRange()) {
-                text.append("..").append(Check.hex(identifier2));
-            }
+        if (identifier != null) {
+            identifier.appendTo(text);
         }
-        if (dataOperator != null) {
-            text.append(", data ").append(dataOperator).append(' ').append(data1);
-            if (dataOperator.isRange()) {
-                text.append("..").append(data2);
-            }
-            text.append(" mask ").append(dataMask);
+        if (data != null) {
+            data.appendTo(text);
         }
         if (dlc >= 0) {
             text.append(", dlc ").append(dlc);
@@ -183,13 +170,8 @@ public final class CanCondition {
     public static final class Builder {
         private final CanConditionKind kind;
         private FrameFormat frameFormat;
-        private CompareOperator identifierOperator;
-        private int identifier1;
-        private int identifier2;
-        private CompareOperator dataOperator;
-        private DataBytes data1;
-        private DataBytes data2;
-        private DataBytes dataMask;
+        private IdentifierComparison identifier;
+        private DataComparison data;
         private int dlc = -1;
         private CompareOperator timerCounterOperator;
         private long timerCounterValue;
@@ -226,11 +208,8 @@ public final class CanCondition {
          */
         public Builder identifier(CompareOperator operator, int identifier) {
             refuseUnless(kind.takesIdentifier(), "identifier", "takes no identifier test");
-            identifierOperator =
-                    Check.singleValueOperator("identifier", operator, "use identifierRange for a range");
-            identifier1 = (int) Check.hexRange("identifier", identifier, FrameFormat.EXTENDED.largestIdentifier(),
-                    "a frame identifier");
-            identifier2 = 0;
+            this.identifier = IdentifierComparison.of(operator, identifier, FrameFormat.EXTENDED.largestIdentifier(),
+                    ANY_FORMAT_IDENTIFIER);
             return this;
         }
 
@@ -248,11 +227,8 @@ public final class CanCondition {
          */
         public Builder identifierRange(CompareOperator operator, int first, int second) {
             refuseUnless(kind.takesIdentifier(), "identifierRange", "takes no identifier test");
-            identifierOperator = Check.rangeOperator("identifierRange", operator, "identifier");
-            identifier1 = (int) Check.hexRange("identifierRange first", first,
-                    FrameFormat.EXTENDED.largestIdentifier(), "a frame identifier");
-            identifier2 = (int) Check.hexRange("identifierRange second", second,
-                    FrameFormat.EXTENDED.largestIdentifier(), "a frame identifier");
+            identifier = IdentifierComparison.range(operator, first, second, FrameFormat.EXTENDED.largestIdentifier(),
+                    ANY_FORMAT_IDENTIFIER);
             return this;
         }
 
@@ -267,10 +243,7 @@ public final class CanCondition {
          */
         public Builder data(CompareOperator operator, DataBytes value, DataBytes mask) {
             refuseUnless(kind.takesData(), "data", "compares no data");
-            dataOperator = Check.singleValueOperator("data", operator, "use dataRange for a range");
-            data1 = Check.notNull(value, "value");
-            data2 = value;
-            dataMask = Check.notNull(mask, "mask");
+            data = DataComparison.of(operator, value, mask);
             return this;
         }
 
@@ -288,10 +261,7 @@ public final class CanCondition {
          */
         public Builder dataRange(CompareOperator operator, DataBytes first, DataBytes second, DataBytes mask) {
             refuseUnless(kind.takesData(), "dataRange", "compares no data");
-            dataOperator = Check.rangeOperator("dataRange", operator, "data");
-            data1 = Check.notNull(first, "first");
-            data2 = Check.notNull(second, "second");
-            dataMask = Check.notNull(mask, "mask");
+            data = DataComparison.range(operator, first, second, mask);
             return this;
         }
 
@@ -321,10 +291,11 @@ public final class CanCondition {
         public Builder compareWith(CompareOperator operator, long value) {
             TimerCounter compared = kind.timerCounter();
             refuseUnless(compared != null, "compareWith", "compares no timer or counter");
-            timerCounterOperator = Check.singleValueOperator("compareWith", operator,
+            CompareOperator checked = Check.singleValueOperator("compareWith", operator,
                     "a timer or counter is compared with one value");
             timerCounterValue = Check.hexRange("compareWith value", value, compared.largestValue(),
                     "the " + compared.width() + " bits of " + compared);
+            timerCounterOperator = checked;
             return this;
         }
 
@@ -337,17 +308,12 @@ public final class CanCondition {
          */
         public CanCondition build() {
             requirePart(!kind.takesFrameFormat() || frameFormat != null, "frameFormat(...)");
-            requirePart(!kind.takesData() || dataOperator != null, "data(...) or dataRange(...)");
+            requirePart(!kind.takesData() || data != null, "data(...) or dataRange(...)");
             requirePart(!kind.takesDlc() || dlc >= 0, "dlc(...)");
             requirePart(kind.timerCounter() == null || timerCounterOperator != null, "compareWith(...)");
-            if (identifierOperator != null) {
-                String what = "the identifier of a " + frameFormat + " frame";
-                if (identifierOperator.isRange()) {
-                    Check.hexRange("identifierRange first", identifier1, frameFormat.largestIdentifier(), what);
-                    Check.hexRange("identifierRange second", identifier2, frameFormat.largestIdentifier(), what);
-                } else {
-                    Check.hexRange("identifier", identifier1, frameFormat.largestIdentifier(), what);
-                }
+            if (identifier != null) {
+                identifier.requireWithin(frameFormat.largestIdentifier(), "the identifier of a " + frameFormat
+                        + " frame");
             }
             return new CanCondition(this);
         }

@@ -28,29 +28,24 @@ public final class LinTrigger {
     /** The largest LIN frame identifier (6 bits). */
     public static final int LARGEST_IDENTIFIER = 0x3F;
 
-    private static final DataBytes NO_DATA = DataBytes.ofBits(0);
+    private static final String LIN_IDENTIFIER = "the 6-bit LIN frame identifier";
+    // What the library takes for a test the trigger does not make, and never reads.
+    private static final IdentifierComparison UNREAD_IDENTIFIER =
+            IdentifierComparison.of(CompareOperator.EQUAL, 0, LARGEST_IDENTIFIER, LIN_IDENTIFIER);
+    private static final DataComparison UNREAD_DATA =
+            DataComparison.of(CompareOperator.EQUAL, DataBytes.ofBits(0), DataBytes.ofBits(0));
 
     private final LinTriggerKind kind;
     private final int checksumControl;
-    private final CompareOperator identifierOperator;
-    private final int identifier1;
-    private final int identifier2;
-    private final CompareOperator dataOperator;
-    private final DataBytes data1;
-    private final DataBytes data2;
-    private final DataBytes dataMask;
+    private final IdentifierComparison identifier;
+    private final DataComparison data;
     private final int errorInformationMask;
 
     private LinTrigger(Builder builder, LinTriggerKind kind) {
         this.kind = kind;
         checksumControl = builder.checksumControl;
-        identifierOperator = builder.identifierOperator;
-        identifier1 = builder.identifier1;
-        identifier2 = builder.identifier2;
-        dataOperator = builder.dataOperator;
-        data1 = builder.data1;
-        data2 = builder.data2;
-        dataMask = builder.dataMask;
+        identifier = builder.identifier;
+        data = builder.data;
         errorInformationMask = builder.errorInformationMask;
     }
 
@@ -77,14 +72,12 @@ public final class LinTrigger {
         short[] value1 = new short[DataBytes.LENGTH];
         short[] value2 = new short[DataBytes.LENGTH];
         short[] mask = new short[DataBytes.LENGTH];
-        (data1 == null ? NO_DATA : data1).copyInto(value1, 0);
-        (data2 == null ? NO_DATA : data2).copyInto(value2, 0);
-        (dataMask == null ? NO_DATA : dataMask).copyInto(mask, 0);
-        CompareOperator unread = CompareOperator.EQUAL;
-        return HWAccess.nLINTriggerCondition((short) kind.code(), (short) checksumControl, identifier1,
-                identifier2, (short) (identifierOperator == null ? unread : identifierOperator).code(), value1,
-                value2, mask, (short) (dataOperator == null ? unread : dataOperator).code(),
-                errorInformationMask);
+        IdentifierComparison comparedIdentifier = identifier == null ? UNREAD_IDENTIFIER : identifier;
+        DataComparison comparedData = data == null ? UNREAD_DATA : data;
+        comparedData.copyInto(value1, value2, mask, 0);
+        return HWAccess.nLINTriggerCondition((short) kind.code(), (short) checksumControl, comparedIdentifier.first,
+                comparedIdentifier.second, (short) comparedIdentifier.operator.code(), value1, value2, mask,
+                (short) comparedData.operator.code(), errorInformationMask);
     }
 
     @Override
@@ -94,34 +87,24 @@ public final class LinTrigger {
         }
         LinTrigger that = (LinTrigger) other;
         return kind == that.kind && checksumControl == that.checksumControl
-                && identifierOperator == that.identifierOperator && identifier1 == that.identifier1
-                && identifier2 == that.identifier2 && dataOperator == that.dataOperator
-                && Objects.equals(data1, that.data1) && Objects.equals(data2, that.data2)
-                && Objects.equals(dataMask, that.dataMask) && errorInformationMask == that.errorInformationMask;
+                && Objects.equals(identifier, that.identifier) && Objects.equals(data, that.data)
+                && errorInformationMask == that.errorInformationMask;
     }
 
     @Override
     public int hashCode() {
-        return Objects.hash(kind, checksumControl, identifierOperator, identifier1, identifier2, dataOperator, data1,
-                data2, dataMask, errorInformationMask);
+        return Objects.hash(kind, checksumControl, identifier, data, errorInformationMask);
     }
 
     @Override
     public String toString() {
         StringBuilder text = new StringBuilder("LinTrigger[").append(kind).append(", checksumControl ")
                 .append(checksumControl);
-        if (identifierOperator != null) {
-            text.append(", identifier ").append(identifierOperator).append(' ').append(Check.hex(identifier1));
-            if (identifierOperator.isRange()) {
-                text.append("..").append(Check.hex(identifier2));
-            }
+        if (identifier != null) {
+            identifier.appendTo(text);
         }
-        if (dataOperator != null) {
-            text.append(", data ").append(dataOperator).append(' ').append(data1);
-            if (dataOperator.isRange()) {
-                text.append("..").append(data2);
-            }
-            text.append(" mask ").append(dataMask);
+        if (data != null) {
+            data.appendTo(text);
         }
         if (kind == LinTriggerKind.ERROR_INFORMATION) {
             text.append(", error information mask ").append(Check.hex(errorInformationMask & 0xFFFFFFFFL));
@@ -136,13 +119,8 @@ public final class LinTrigger {
      */
     public static final class Builder {
         private int checksumControl = -1;
-        private CompareOperator identifierOperator;
-        private int identifier1;
-        private int identifier2;
-        private CompareOperator dataOperator;
-        private DataBytes data1;
-        private DataBytes data2;
-        private DataBytes dataMask;
+        private IdentifierComparison identifier;
+        private DataComparison data;
         private boolean errorInformation;
         private int errorInformationMask;
 
@@ -172,9 +150,7 @@ public final class LinTrigger {
          * @throws IllegalArgumentException for a range operator or an identifier outside 0 to 0x3F
          */
         public Builder identifier(CompareOperator operator, int identifier) {
-            identifierOperator = Check.singleValueOperator("identifier", operator, "use identifierRange for a range");
-            identifier1 = checkedIdentifier("identifier", identifier);
-            identifier2 = 0;
+            this.identifier = IdentifierComparison.of(operator, identifier, LARGEST_IDENTIFIER, LIN_IDENTIFIER);
             return this;
         }
 
@@ -189,9 +165,7 @@ public final class LinTrigger {
          * @throws IllegalArgumentException for a single-value operator or an end outside 0 to 0x3F
          */
         public Builder identifierRange(CompareOperator operator, int first, int second) {
-            identifierOperator = Check.rangeOperator("identifierRange", operator, "identifier");
-            identifier1 = checkedIdentifier("identifierRange first", first);
-            identifier2 = checkedIdentifier("identifierRange second", second);
+            identifier = IdentifierComparison.range(operator, first, second, LARGEST_IDENTIFIER, LIN_IDENTIFIER);
             return this;
         }
 
@@ -205,10 +179,7 @@ public final class LinTrigger {
          * @throws IllegalArgumentException for a range operator
          */
         public Builder data(CompareOperator operator, DataBytes value, DataBytes mask) {
-            dataOperator = Check.singleValueOperator("data", operator, "use dataRange for a range");
-            data1 = Check.notNull(value, "value");
-            data2 = value;
-            dataMask = Check.notNull(mask, "mask");
+            data = DataComparison.of(operator, value, mask);
             return this;
         }
 
@@ -225,10 +196,7 @@ public final class LinTrigger {
          * @throws IllegalArgumentException for a single-value operator
          */
         public Builder dataRange(CompareOperator operator, DataBytes first, DataBytes second, DataBytes mask) {
-            dataOperator = Check.rangeOperator("dataRange", operator, "data");
-            data1 = Check.notNull(first, "first");
-            data2 = Check.notNull(second, "second");
-            dataMask = Check.notNull(mask, "mask");
+            data = DataComparison.range(operator, first, second, mask);
             return this;
         }
 
@@ -258,29 +226,23 @@ public final class LinTrigger {
                 throw new IllegalStateException("a LIN trigger needs checksumControl(0 or 1), the value of the "
                         + "field LinProtocolChecksumCtrl");
             }
-            boolean identifier = identifierOperator != null;
-            boolean data = dataOperator != null;
             if (errorInformation) {
-                if (identifier || data) {
+                if (identifier != null || data != null) {
                     throw new IllegalArgumentException("errorInformation: a LIN trigger compares the error "
                             + "information alone, not together with an identifier or data test");
                 }
                 return new LinTrigger(this, LinTriggerKind.ERROR_INFORMATION);
             }
-            if (identifier && data) {
+            if (identifier != null && data != null) {
                 return new LinTrigger(this, LinTriggerKind.IDENTIFIER_AND_DATA);
             }
-            if (identifier) {
+            if (identifier != null) {
                 return new LinTrigger(this, LinTriggerKind.IDENTIFIER);
             }
-            if (data) {
+            if (data != null) {
                 return new LinTrigger(this, LinTriggerKind.DATA);
             }
             throw new IllegalStateException("a LIN trigger needs a test: identifier, data or errorInformation");
-        }
-
-        private static int checkedIdentifier(String parameter, int value) {
-            return (int) Check.hexRange(parameter, value, LARGEST_IDENTIFIER, "the 6-bit LIN frame identifier");
         }
     }
 }

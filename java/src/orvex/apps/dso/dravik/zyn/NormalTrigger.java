@@ -34,11 +34,7 @@ public final class NormalTrigger {
      *         Advanced trigger)
      */
     public static NormalTrigger of(CanCondition condition) {
-        Check.notNull(condition, "condition");
-        if (condition.kind().timerCounter() != null) {
-            throw new IllegalArgumentException("condition: kind " + condition.kind().described()
-                    + " compares a timer or counter, which only an AdvancedTrigger does");
-        }
+        Check.notNull(condition, "condition").refuseTimerCounter("condition");
         return new NormalTrigger(condition);
     }
 

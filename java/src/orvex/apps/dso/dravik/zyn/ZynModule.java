@@ -3,6 +3,8 @@ package orvex.apps.dso.dravik.zyn;
 import java.util.Collections;
 import java.util.List;
 import java.util.Locale;
+import java.util.function.BooleanSupplier;
+import java.util.function.Predicate;
 
 import orvex.apps.dso.dravik.hwcontrol.HWAccess;
 
@@ -89,12 +91,7 @@ public final class ZynModule {
      * @throws ZynException when no module could be reached
      */
     public void connect() {
-        synchronized (calls) {
-            LibraryLog log = LibraryLog.mark();
-            if (!HWAccess.nConnectToHW()) {
-                throw failure("nConnectToHW", null, log);
-            }
-        }
+        call("nConnectToHW", HWAccess::nConnectToHW);
     }
 
     /**
@@ -192,13 +189,7 @@ public final class ZynModule {
      */
     public void arm(NormalTrigger trigger) {
         Check.notNull(trigger, "trigger");
-        synchronized (calls) {
-            CanBus bus = requireCanBus();
-            LibraryLog log = LibraryLog.mark();
-            if (!trigger.program(bus)) {
-                throw failure("nNormalTriggerCondition", null, log);
-            }
-        }
+        callOnCanBus("nNormalTriggerCondition", trigger::program);
     }
 
     /**
@@ -212,13 +203,7 @@ public final class ZynModule {
      */
     public void arm(LogicalTrigger trigger) {
         Check.notNull(trigger, "trigger");
-        synchronized (calls) {
-            CanBus bus = requireCanBus();
-            LibraryLog log = LibraryLog.mark();
-            if (!trigger.program(bus)) {
-                throw failure("nLogicalTriggerCondition", null, log);
-            }
-        }
+        callOnCanBus("nLogicalTriggerCondition", trigger::program);
     }
 
     /**
@@ -232,13 +217,7 @@ public final class ZynModule {
      */
     public void program(AdvancedTrigger trigger) {
         Check.notNull(trigger, "trigger");
-        synchronized (calls) {
-            CanBus bus = requireCanBus();
-            LibraryLog log = LibraryLog.mark();
-            if (!trigger.program(bus)) {
-                throw failure("nAdvancedTriggerCondition", null, log);
-            }
-        }
+        callOnCanBus("nAdvancedTriggerCondition", trigger::program);
     }
 
     /**
@@ -271,10 +250,7 @@ public final class ZynModule {
                 throw new IllegalStateException("no LIN timing was set: call setLinTiming(LinTiming) first (without"
                         + " it the library writes 0 into all six LIN timing fields)");
             }
-            LibraryLog log = LibraryLog.mark();
-            if (!trigger.program()) {
-                throw failure("nLINTriggerCondition", null, log);
-            }
+            call("nLINTriggerCondition", trigger::program);
         }
     }
 
@@ -287,12 +263,7 @@ public final class ZynModule {
      * @throws ZynException when the module could not be reached
      */
     public void startCanMachine() {
-        synchronized (calls) {
-            LibraryLog log = LibraryLog.mark();
-            if (!HWAccess.nStartFSM()) {
-                throw failure("nStartFSM", null, log);
-            }
-        }
+        call("nStartFSM", HWAccess::nStartFSM);
     }
 
     /**
@@ -302,11 +273,24 @@ public final class ZynModule {
      * @throws ZynException when the module could not be reached, or the link not closed again
      */
     public void startLinMachine() {
+        call("nStartLINFSM", HWAccess::nStartLINFSM);
+    }
+
+    /** Calls method, which reports a failure as false, and throws its failure with the reason logged. */
+    private void call(String method, BooleanSupplier nativeCall) {
         synchronized (calls) {
             LibraryLog log = LibraryLog.mark();
-            if (!HWAccess.nStartLINFSM()) {
-                throw failure("nStartLINFSM", null, log);
+            if (!nativeCall.getAsBoolean()) {
+                throw failure(method, null, log);
             }
+        }
+    }
+
+    /** As call, for a CAN trigger program, which needs the bus set up before. */
+    private void callOnCanBus(String method, Predicate<CanBus> program) {
+        synchronized (calls) {
+            CanBus bus = requireCanBus();
+            call(method, () -> program.test(bus));
         }
     }
 

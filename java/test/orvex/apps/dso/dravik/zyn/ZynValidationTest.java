@@ -187,6 +187,29 @@ class ZynValidationTest {
     }
 
     @Test
+    void aRefusedTestLeavesTheBuilderAsItWas() {
+        DataBytes ones = DataBytes.ofBits(-1);
+        CanCondition.Builder frame = kind(CanConditionKind.FRAME_TYPE_AND_DATA).frameFormat(FrameFormat.STANDARD)
+                .identifier(CompareOperator.EQUAL, 5).data(CompareOperator.EQUAL, ones, ones);
+        CanCondition before = frame.build();
+        assertThrows(IllegalArgumentException.class,
+                () -> frame.identifierRange(CompareOperator.IN_RANGE, 1, 0x20000000));
+        assertThrows(NullPointerException.class, () -> frame.dataRange(CompareOperator.IN_RANGE, ZERO, null, ZERO));
+        assertEquals(before, frame.build());
+        CanCondition.Builder timer = kind(CanConditionKind.TIMER_0).compareWith(CompareOperator.EQUAL, 5);
+        CanCondition timerBefore = timer.build();
+        assertThrows(IllegalArgumentException.class, () -> timer.compareWith(CompareOperator.OPERATOR_2, 1L << 48));
+        assertEquals(timerBefore, timer.build());
+
+        LinTrigger.Builder lin = LinTrigger.builder().checksumControl(0).identifier(CompareOperator.EQUAL, 5)
+                .data(CompareOperator.EQUAL, ones, ones);
+        LinTrigger linBefore = lin.build();
+        assertThrows(IllegalArgumentException.class, () -> lin.identifierRange(CompareOperator.IN_RANGE, 1, 0x40));
+        assertThrows(NullPointerException.class, () -> lin.dataRange(CompareOperator.IN_RANGE, ZERO, null, ZERO));
+        assertEquals(linBefore, lin.build());
+    }
+
+    @Test
     void triggersNeedTheBusOrTheLinTimingFirst() {
         ZynModule module = ZynModule.open();
         NormalTrigger normal = NormalTrigger.of(data());
