@@ -1,7 +1,6 @@
 #include "tools/zynctl/explanation.h"
 
 #include "tools/zynctl/call_shapes.h"
-#include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/explained_registers.h"
 #include "tools/zynctl/logged_clocking.h"
 #include "tools/zynctl/program_decoder.h"
@@ -78,8 +77,12 @@ Json explainModule(const ModuleReading& reading) {
 
 Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file,
                     const LogCallOptions& options) {
+    return explainLogCall(log, call, summarizeCall(log, call), file, options);
+}
+
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const CallSummary& summary, const std::string& file,
+                    const LogCallOptions& options) {
     Json explanation;
-    const CallSummary summary = summarizeCall(log, call);
     const std::string& kind = summary.program;
     explanation["source"] = Json{{"kind", "log"},
                                  {"file", file},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tools/zynctl/call_summary.h"
 #include "tools/zynctl/decode_support.h"
 #include "tools/zynctl/log_replay.h"
 #include "tools/zynctl/module_reader.h"
@@ -23,6 +24,9 @@ struct LogCallOptions {
 };
 Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const std::string& file,
                     const LogCallOptions& options = {});
+// The same for a call already summarized, as the report has every call.
+Json explainLogCall(const ParsedLog& log, const LoggedCall& call, const CallSummary& summary, const std::string& file,
+                    const LogCallOptions& options);
 
 std::string renderText(const Json& explanation);
 // The JSON form; text from a log that is no UTF-8 shows replacement characters.

@@ -69,17 +69,22 @@ std::string verdictMark(Verdict verdict) {
     return {};
 }
 
+// "returned false: ", or nothing when the log cannot tell the result.
+std::string returnedText(const ReportedCall& call) {
+    return call.result == kCannotTell ? "" : "returned " + call.result + ": ";
+}
+
 // "returned false: it stopped after ...", and what the log cannot show.
 std::string outcomeText(const ReportedCall& call) {
-    std::string text = call.result == kCannotTell ? "" : "returned " + call.result + ": ";
-    text += call.did;
+    std::string text = returnedText(call) + call.did;
     if (!call.unknown.empty()) {
         text += ". The log cannot show: " + call.unknown;
     }
     return text;
 }
 
-std::string programsText(const LogReport& report, std::string& html) {
+std::string programsText(const LogReport& report) {
+    std::string html;
     for (const ProgramGroup& group : report.programs) {
         std::string text = group.kind + " (";
         text += group.calls.size() == 1 ? "call " + std::to_string(group.calls.front())
@@ -107,8 +112,7 @@ void facts(std::string& out, const LogReport& report) {
             written += " to " + report.errorStamps.back();
         }
     }
-    std::string programLinks;
-    const std::string programs = programsText(report, programLinks);
+    const std::string programs = programsText(report);
     out += "<dl class=\"facts\">\n<dt>File</dt><dd id=\"file-name\">" + htmlText(report.file.name) +
            "</dd>\n<dt>Size</dt><dd>" + std::to_string(report.file.size) + " bytes, " + std::to_string(report.lines) +
            " lines</dd>\n<dt>Written</dt><dd>" + htmlText(written) + "</dd>\n<dt>Calls</dt><dd id=\"call-count\">" +
@@ -143,8 +147,7 @@ void callItems(std::string& out, const LogReport& report, Verdict verdict, const
         // A failed call: where it stopped; an undecided one: what the log cannot show.
         const std::string why = verdict == Verdict::failed ? call.did : call.unknown;
         out += "<li>" + callLink(call.number) + " (line " + std::to_string(call.firstLine) + ") " +
-               htmlText(call.method) + ": " +
-               htmlText((call.result == kCannotTell ? "" : "returned " + call.result + ": ") + why) + "</li>\n";
+               htmlText(call.method) + ": " + htmlText(returnedText(call) + why) + "</li>\n";
     }
     if (calls.size() > kListedCalls) {
         out += "<li>and " + std::to_string(calls.size() - kListedCalls) + " more, marked in the table</li>\n";

@@ -125,7 +125,7 @@ ReportBuild buildLogReport(const ParsedLog& log, const LogFileFacts& file, const
         const bool wroteProgram = !summary.program.empty() && summary.program != "CAN";
         if (wroteProgram) {
             row.program = summary.program;
-            const Json explanation = explainLogCall(log, call, file.name, LogCallOptions{false});
+            const Json explanation = explainLogCall(log, call, summary, file.name, LogCallOptions{false});
             row.explanation = renderText(explanation);
             const std::string dot = renderDot(explanation);
             const auto [known, added] = programOfDot.try_emplace(dot, report.programs.size());

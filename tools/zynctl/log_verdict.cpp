@@ -16,8 +16,17 @@ std::string callWord(std::size_t count) {
     return count == 1 ? "call" : "calls";
 }
 
-std::string summarized(const CallSummary& summary) {
-    return summary.verdict == Verdict::succeeded ? "succeeded" : verdictWord(summary.verdict);
+// The index of the last call from `from` on that matches, or the count of
+// calls when none does.
+template <typename Matches>
+std::size_t lastCallFrom(const ParsedLog& log, std::size_t from, const Matches& matches) {
+    std::size_t last = log.calls.size();
+    for (std::size_t k = from; k < log.calls.size(); ++k) {
+        if (matches(k)) {
+            last = k;
+        }
+    }
+    return last;
 }
 
 // Trigger calls whose program stopped after a failed write: they left the
@@ -110,12 +119,7 @@ std::vector<std::string> statusWords(const ParsedLog& log) {
 }
 
 std::string canState(const ParsedLog& log, const std::vector<CallSummary>& summaries) {
-    std::size_t program = log.calls.size();
-    for (std::size_t k = 0; k < log.calls.size(); ++k) {
-        if (programsCan(log.calls[k])) {
-            program = k;
-        }
-    }
+    const std::size_t program = lastCallFrom(log, 0, [&log](std::size_t k) { return programsCan(log.calls[k]); });
     if (program == log.calls.size()) {
         return "CAN: no trigger program in this log";
     }
@@ -125,20 +129,18 @@ std::string canState(const ParsedLog& log, const std::vector<CallSummary>& summa
                            ? "CAN: the last CAN trigger call is call " + std::to_string(call.number) +
                                  " (FAILED in its bus setup, before any program write)"
                            : "CAN: the last program written is call " + std::to_string(call.number) + " (" +
-                                 summary.program + ", " + summarized(summary) + ")";
-    std::size_t restart = 0;
-    for (std::size_t k = program + 1; k < log.calls.size(); ++k) {
-        if (log.calls[k].beganWithClose && summaries[k].verdict == Verdict::succeeded) {
-            restart = log.calls[k].number;
-        }
-    }
+                                 summary.program + ", " + verdictWord(summary.verdict) + ")";
+    const std::size_t restart = lastCallFrom(log, program + 1, [&](std::size_t k) {
+        return log.calls[k].beganWithClose && summaries[k].verdict == Verdict::succeeded;
+    });
     if (summary.verdict == Verdict::failed) {
         text += ": the module holds an unknown part of its writes, and its bus setup stopped the machine";
     } else if (summary.verdict == Verdict::undecided) {
         text += ": the log does not show whether the module holds all of it";
     }
-    if (restart != 0) {
-        text += "; call " + std::to_string(restart) + " (nStartFSM or nStopFSM) started the machine after it" +
+    if (restart != log.calls.size()) {
+        text += "; call " + std::to_string(log.calls[restart].number) +
+                " (nStartFSM or nStopFSM) started the machine after it" +
                 (summary.verdict == Verdict::succeeded ? "" : ", on whatever the module holds");
     } else if (summary.verdict == Verdict::succeeded && summary.program != "Advanced") {
         text += "; the program started the machine itself";
@@ -151,26 +153,19 @@ std::string canState(const ParsedLog& log, const std::vector<CallSummary>& summa
 }
 
 std::string linState(const ParsedLog& log, const std::vector<CallSummary>& summaries) {
-    std::size_t program = log.calls.size();
-    for (std::size_t k = 0; k < log.calls.size(); ++k) {
-        if (programsLin(log.calls[k])) {
-            program = k;
-        }
-    }
+    const std::size_t program = lastCallFrom(log, 0, [&log](std::size_t k) { return programsLin(log.calls[k]); });
     if (program == log.calls.size()) {
         return "LIN: no trigger program in this log";
     }
     const CallSummary& summary = summaries[program];
     std::string text = "LIN: the last program written is call " + std::to_string(log.calls[program].number) +
-                       " (LIN, " + summarized(summary) + ")";
-    std::size_t restart = 0;
-    for (std::size_t k = program + 1; k < log.calls.size(); ++k) {
-        if (summaries[k].method == "nStartLINFSM" && summaries[k].verdict == Verdict::succeeded) {
-            restart = log.calls[k].number;
-        }
-    }
-    if (restart != 0) {
-        return text + "; call " + std::to_string(restart) + " (nStartLINFSM) restarted its machine after it";
+                       " (LIN, " + verdictWord(summary.verdict) + ")";
+    const std::size_t restart = lastCallFrom(log, program + 1, [&summaries](std::size_t k) {
+        return summaries[k].method == "nStartLINFSM" && summaries[k].verdict == Verdict::succeeded;
+    });
+    if (restart != log.calls.size()) {
+        return text + "; call " + std::to_string(log.calls[restart].number) +
+               " (nStartLINFSM) restarted its machine after it";
     }
     return text + (summary.verdict == Verdict::succeeded ? "; the program started its machine itself"
                                                          : "; its machine may not run it");

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <thread>
+#include <utility>
+
+#include "tests/tools/zynctl/group_spawn.h"
 
 namespace zynctl_test {
 namespace {
@@ -37,17 +40,6 @@ DevToolsPipe::DevToolsPipe(const std::vector<std::string>& browser, const std::v
     std::vector<std::string> args = browser;
     args.emplace_back("--remote-debugging-pipe");
     args.emplace_back("about:blank");
-    std::vector<std::string> env = environment;
-    std::vector<char*> argv;
-    for (std::string& argument : args) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : env) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, browserReads.get(), kBrowserReads);
@@ -55,17 +47,8 @@ DevToolsPipe::DevToolsPipe(const std::vector<std::string>& browser, const std::v
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Its own process group, so that a browser that hangs goes with all its children.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
-        pid_ = pid;
-    }
+    pid_ = spawnInOwnGroup(std::move(args), environment, actions);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
 }
 
 DevToolsPipe::~DevToolsPipe() {

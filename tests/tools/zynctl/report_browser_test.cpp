@@ -24,8 +24,12 @@
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
 #include "tests/tools/zynctl/devtools_pipe.h"
+#include "tests/tools/zynctl/group_spawn.h"
+#include "tests/tools/zynctl/text_count.h"
 
 namespace {
+
+using zynctl_test::count;
 
 constexpr auto kBrowserTimeout = std::chrono::seconds(90);
 constexpr int kWindowWidth = 1200;
@@ -59,14 +63,6 @@ std::string textOf(const std::string& dom, const std::string& id) {
     return text;
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
-    }
-    return found;
-}
-
 // The program's path on PATH, or empty.
 std::string onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -88,18 +84,6 @@ std::string onPath(const std::string& program) {
 // stopped.
 int run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
         const std::string& directory, const std::string& outFile) {
-    std::vector<std::string> args = arguments;
-    std::vector<std::string> env = environment;
-    std::vector<char*> argv;
-    for (std::string& argument : args) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : env) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -108,15 +92,9 @@ int run(const std::vector<std::string>& arguments, const std::vector<std::string
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     // Its own process group, so that a browser that hangs goes with all its children.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const pid_t pid = zynctl_test::spawnInOwnGroup(arguments, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
+    if (pid < 0) {
         return -1;
     }
     const auto deadline = std::chrono::steady_clock::now() + kBrowserTimeout;

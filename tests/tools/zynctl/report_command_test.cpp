@@ -9,17 +9,10 @@
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
 #include "tests/tools/zynctl/module_stack.h"
+#include "tests/tools/zynctl/text_count.h"
 
 namespace zynctl_test {
 namespace {
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
-    }
-    return found;
-}
 
 bool graphvizInstalled() {
     return std::system("command -v dot >/dev/null 2>&1") == 0;

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "tests/support/files/file_contents.h"
+#include "tests/tools/zynctl/text_count.h"
 #include "tools/zynctl/html_page.h"
 #include "tools/zynctl/html_text.h"
 #include "tools/zynctl/log_report.h"
 
 namespace zynctl {
 namespace {
+
+using zynctl_test::count;
 
 const LogFileFacts kFacts{"Vantrel.log", 0, "2026-12-18 14:07:09 UTC"};
 
@@ -45,14 +48,6 @@ std::vector<std::string> all(const std::string& text, const std::string& pattern
     for (auto match = std::sregex_iterator(text.begin(), text.end(), expression); match != std::sregex_iterator();
          ++match) {
         found.push_back(match->size() > 1 ? (*match)[1].str() : match->str());
-    }
-    return found;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
     }
     return found;
 }

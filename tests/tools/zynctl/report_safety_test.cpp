@@ -26,20 +26,15 @@
 
 #include "tests/support/files/file_contents.h"
 #include "tests/support/files/temp_directory.h"
+#include "tests/tools/zynctl/text_count.h"
 #include "tools/zynctl/report_command.h"
 
 namespace {
 
+using zynctl_test::count;
+
 constexpr uid_t kNobody = 65534;
 constexpr auto kPatience = std::chrono::seconds(10);
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
-    }
-    return found;
-}
 
 struct ZynctlRun {
     bool ended = false;  // false: it had to be stopped
