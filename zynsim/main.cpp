@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "did_you_mean/command_line_hints.h"
+#include "sim_link/simulator_address.h"
 #include "zynsim/client/control_client.h"
 #include "zynsim/client/request_view.h"
 #include "zynsim/control/control_commands.h"
@@ -110,7 +111,8 @@ const std::string kDescription =
     "path for --socket and --control, ...), a request that is no JSON object,\n"
     "or no zynsim answering on the control socket.\n";
 
-constexpr std::string_view kTcpPrefix = "tcp:";
+// --control takes the form of ZYN_SIMULATOR's loopback value.
+using sim_link::kTcpPrefix;
 
 // A command-line mistake, said the way every other zynsim error is, with a
 // hint for a mistyped option or command.

@@ -2,13 +2,12 @@
 // loopback TCP port only.
 #include <winsock2.h>
 
-#include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "ftd2xx/diagnostics.h"
 #include "ftd2xx/simulator/loopback_socket_win32.h"
 #include "ftd2xx/simulator/simulator_socket.h"
+#include "winsock_io/winsock_io.h"
 
 namespace ftd2xx {
 
@@ -24,11 +23,6 @@ namespace {
 
 SOCKET socketOf(const SimulatorSocket& socket) {
     return socket.native().socket.get();
-}
-
-// One Winsock send or recv moves at most INT_MAX bytes.
-int chunkSize(std::size_t bytes) {
-    return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
 }
 
 SocketStep step(int result) {
@@ -57,12 +51,13 @@ SimulatorSocket connectSimulatorPath(const std::string& path, std::chrono::milli
 
 // The socket is non-blocking (connectLoopback), and Winsock raises no signals.
 SocketStep sendSome(const SimulatorSocket& socket, std::span<const std::uint8_t> bytes) {
-    return step(::send(socketOf(socket), reinterpret_cast<const char*>(bytes.data()), chunkSize(bytes.size()), 0));
+    return step(::send(socketOf(socket), reinterpret_cast<const char*>(bytes.data()),
+                       winsock_io::transferSize(bytes.size()), 0));
 }
 
 SocketStep receiveSome(const SimulatorSocket& socket, std::span<std::uint8_t> into, bool peek) {
-    return step(
-        ::recv(socketOf(socket), reinterpret_cast<char*>(into.data()), chunkSize(into.size()), peek ? MSG_PEEK : 0));
+    return step(::recv(socketOf(socket), reinterpret_cast<char*>(into.data()), winsock_io::transferSize(into.size()),
+                       peek ? MSG_PEEK : 0));
 }
 
 std::optional<std::size_t> bytesWaiting(const SimulatorSocket& socket) {

@@ -3,14 +3,13 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <algorithm>
-#include <climits>
+#include <chrono>
 #include <vector>
+
+#include "winsock_io/winsock_io.h"
 
 namespace zynsim {
 namespace {
-
-constexpr WORD kWinsockVersion = MAKEWORD(2, 2);
 
 SOCKET handleOf(SocketId socket) {
     return static_cast<SOCKET>(socket);
@@ -18,11 +17,6 @@ SOCKET handleOf(SocketId socket) {
 
 SocketId idOf(SOCKET socket) {
     return socket == INVALID_SOCKET ? kNoSocket : static_cast<SocketId>(socket);
-}
-
-// One Winsock send or recv moves at most INT_MAX bytes.
-int chunkSize(std::size_t bytes) {
-    return static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
 }
 
 sockaddr_in loopback(std::uint16_t port) {
@@ -64,13 +58,8 @@ void closeSocket(SocketId socket) noexcept {
     ::closesocket(handleOf(socket));
 }
 
-// Started once and left running: sockets are needed until the process ends.
 bool startSockets(std::string& why) {
-    static const int failed = [] {
-        WSADATA data{};
-        return ::WSAStartup(kWinsockVersion, &data);
-    }();
-    if (failed != 0) {
+    if (const int failed = winsock_io::startWinsock(); failed != 0) {
         why = "Winsock did not start: " + socketErrorText(failed);
         return false;
     }
@@ -82,14 +71,7 @@ int lastSocketError() noexcept {
 }
 
 std::string socketErrorText(int error) {
-    char text[256] = {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                          static_cast<DWORD>(error), 0, text, sizeof(text), nullptr);
-    std::string said(text, length);
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ' || said.back() == '.')) {
-        said.pop_back();
-    }
-    return (said.empty() ? std::string{"Winsock error"} : said) + " (" + std::to_string(error) + ")";
+    return winsock_io::errorText(error);
 }
 
 bool descriptorShortage(int error) noexcept {
@@ -124,12 +106,14 @@ bool readableNow(SocketId socket) {
 }
 
 SocketStep receiveSome(SocketId socket, std::span<std::uint8_t> into) {
-    return stepOf(::recv(handleOf(socket), reinterpret_cast<char*>(into.data()), chunkSize(into.size()), 0));
+    return stepOf(
+        ::recv(handleOf(socket), reinterpret_cast<char*>(into.data()), winsock_io::transferSize(into.size()), 0));
 }
 
 // Winsock raises no signals.
 SocketStep sendSome(SocketId socket, std::span<const std::uint8_t> bytes) {
-    return stepOf(::send(handleOf(socket), reinterpret_cast<const char*>(bytes.data()), chunkSize(bytes.size()), 0));
+    return stepOf(::send(handleOf(socket), reinterpret_cast<const char*>(bytes.data()),
+                         winsock_io::transferSize(bytes.size()), 0));
 }
 
 OwnedSocket acceptConnection(SocketId listener, int& error) {
@@ -180,8 +164,6 @@ OwnedSocket listenOnLoopback(std::uint16_t& port, int backlog) {
     return listener;
 }
 
-// select, not WSAPoll, waits for the connect: Windows' WSAPoll does not
-// report a refused connection.
 OwnedSocket connectToLoopback(std::uint16_t port, int timeoutMs, std::string& why) {
     if (!startSockets(why)) {
         return OwnedSocket{};
@@ -198,26 +180,14 @@ OwnedSocket connectToLoopback(std::uint16_t port, int timeoutMs, std::string& wh
             why = failure("cannot connect to " + place);
             return OwnedSocket{};
         }
-        fd_set writable;
-        fd_set failedSet;
-        FD_ZERO(&writable);
-        FD_ZERO(&failedSet);
-        FD_SET(handleOf(socket.get()), &writable);
-        FD_SET(handleOf(socket.get()), &failedSet);
-        timeval wait{};
-        wait.tv_sec = timeoutMs / 1000;
-        wait.tv_usec = (timeoutMs % 1000) * 1000;
-        const int ready = ::select(0, nullptr, &writable, &failedSet, &wait);
-        if (ready <= 0) {
-            why = ready == 0 ? "cannot connect to " + place + ": no answer within " + std::to_string(timeoutMs) + " ms"
-                             : failure("cannot connect to " + place);
+        const winsock_io::ConnectEnd end =
+            winsock_io::waitForConnect(handleOf(socket.get()), std::chrono::milliseconds{timeoutMs});
+        if (end.timedOut) {
+            why = "cannot connect to " + place + ": no answer within " + std::to_string(timeoutMs) + " ms";
             return OwnedSocket{};
         }
-        int error = 0;
-        int length = sizeof(error);
-        if (::getsockopt(handleOf(socket.get()), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0 ||
-            error != 0) {
-            why = "cannot connect to " + place + ": " + socketErrorText(error != 0 ? error : ::WSAGetLastError());
+        if (end.error != 0) {
+            why = "cannot connect to " + place + ": " + socketErrorText(end.error);
             return OwnedSocket{};
         }
     }
