@@ -35,6 +35,8 @@ jar_name=hwaccess-$version
 kit_name=hwaccess-testkit-$version
 kit_resources=orvex/apps/dso/dravik/testkit/native
 bundled=$package_build/bundled/prefix
+# The oldest C library the Linux files are built for (./run package passes
+# its own).
 glibc_baseline=${ZYN_GLIBC_BASELINE:-2.17}
 # The Linux libraries in the order the loader loads them.
 linux_libraries=(libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so)
