@@ -109,8 +109,7 @@ runtime_licenses() {
     mkdir -p "$dir"/{gcc-runtime,mingw-w64}
     cp "$here/licenses/zyn.txt" "$dir/zyn.txt"
     cp /usr/share/common-licenses/GPL-3 "$dir/gcc-runtime/GPL-3"
-    awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
-        /usr/share/doc/libstdc++6/copyright >"$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION"
+    "$here/gcc-runtime-exception.sh" >"$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION"
     grep -q '^2\. No Weakening of GCC Copyleft' "$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION" ||
         { echo "make-dist: the GCC runtime library exception is not in /usr/share/doc/libstdc++6/copyright" >&2; exit 1; }
     cp /usr/share/doc/mingw-w64-common/copyright "$dir/mingw-w64/copyright"
