@@ -138,8 +138,7 @@ place_zyn_tools() {
 # The copyright file, with the text of the GCC runtime's exception (each
 # line indented, empty ones as " .") and the version of the runtime linked in.
 gcc_version=$(dpkg-query -W -f='${Version}' libstdc++-12-dev)
-exception=$(awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
-    /usr/share/doc/libstdc++6/copyright | sed 's/^$/./; s/^/ /')
+exception=$("$here/gcc-runtime-exception.sh" | sed 's/^$/./; s/^/ /')
 [[ -n "$exception" ]] || die "no GCC runtime library exception in /usr/share/doc/libstdc++6/copyright"
 # Our copyright from the year the project began to the commit's.
 first_year=2026

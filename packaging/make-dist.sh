@@ -35,6 +35,8 @@ jar_name=hwaccess-$version
 kit_name=hwaccess-testkit-$version
 kit_resources=orvex/apps/dso/dravik/testkit/native
 bundled=$package_build/bundled/prefix
+# The oldest C library the Linux files are built for (./run package passes
+# its own).
 glibc_baseline=${ZYN_GLIBC_BASELINE:-2.17}
 # The Linux libraries in the order the loader loads them.
 linux_libraries=(libusb-1.0.so.0 libftdi1.so.2 libftd2xx.so libZynlink.so libVantrel.so)
@@ -107,8 +109,7 @@ runtime_licenses() {
     mkdir -p "$dir"/{gcc-runtime,mingw-w64}
     cp "$here/licenses/zyn.txt" "$dir/zyn.txt"
     cp /usr/share/common-licenses/GPL-3 "$dir/gcc-runtime/GPL-3"
-    awk '/^GCC RUNTIME LIBRARY EXCEPTION$/ { on = 1 } on { print } on && /requirements of the license of GCC\.$/ { exit }' \
-        /usr/share/doc/libstdc++6/copyright >"$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION"
+    "$here/gcc-runtime-exception.sh" >"$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION"
     grep -q '^2\. No Weakening of GCC Copyleft' "$dir/gcc-runtime/RUNTIME-LIBRARY-EXCEPTION" ||
         { echo "make-dist: the GCC runtime library exception is not in /usr/share/doc/libstdc++6/copyright" >&2; exit 1; }
     cp /usr/share/doc/mingw-w64-common/copyright "$dir/mingw-w64/copyright"

@@ -72,13 +72,14 @@ chmod 644 "$work/planted.so"
 # zynsim of the victim's; its output in $work/NAME.out.
 run_victim() {
     local name=$1; shift
-    as "$victim" "$package_build/bin/zynsim" --socket "$work/victim-sockets/$name.sock" >"$work/$name.zynsim" 2>&1 &
+    # exec: the pid is zynsim's own. A function run in the background would
+    # leave zynsim a child of a subshell, which stop_zynsims ends in its
+    # place, and the victim's account still in use at userdel.
+    (exec setpriv --reuid="$victim" --regid="$victim" --clear-groups -- "$package_build/bin/zynsim" \
+        --socket "$work/victim-sockets/$name.sock") >"$work/$name.zynsim" 2>&1 &
     zynsim_pids+=($!)
-    local step
-    for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "^zynsim: ready" "$work/$name.zynsim" && break
-        sleep 0.1
-    done
+    # A zynsim that does not start shows in the run's own output.
+    zynsim_ready "$name" || true
     (cd "$work/classes" && as "$victim" env -i PATH="$PATH" HOME="$home" \
         ZYN_SIMULATOR="$work/victim-sockets/$name.sock" java -XX:-UsePerfData "$@" -cp "$work/hwaccess.jar:." \
         PackagedApp) >"$work/$name.out" 2>&1

@@ -88,12 +88,7 @@ run_java() {
             >"$work/$name.zynsim" 2>&1 &
     fi
     zynsim_pids+=($!)
-    local step
-    for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -q "^zynsim: ready" "$work/$name.zynsim" && break
-        sleep 0.1
-    done
-    grep -q "^zynsim: ready" "$work/$name.zynsim" || { cat "$work/$name.zynsim" >&2; fail "zynsim $where did not start"; }
+    zynsim_ready "$name" || { cat "$work/$name.zynsim" >&2; fail "zynsim $where did not start"; }
     "${as_root[@]}" chroot "$userland" env -i PATH=/usr/bin:/bin HOME="$from_inside/$name-home" \
         ZYN_SIMULATOR="$from_inside/$name.sock" "/usr/lib/jvm/$java/bin/java" -XX:-UsePerfData \
         -cp "$from_inside/$(basename "$jar"):$from_inside/classes" PackagedApp >"$work/$name.out" 2>&1 ||

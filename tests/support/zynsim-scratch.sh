@@ -32,13 +32,22 @@ start_zynsim() {
     shift 2
     "$zynsim" --socket "$work/$name.sock" "$@" >"$work/$name.zynsim" 2>&1 &
     zynsim_pids+=($!)
-    local step
-    for ((step = 0; step < ready_timeout_steps; step++)); do
-        grep -qs "^zynsim: ready, ZYN_SIMULATOR=" "$work/$name.zynsim" && return
-        sleep 0.1
-    done
+    zynsim_ready "$name" && return
     cat "$work/$name.zynsim" >&2
     fail "zynsim did not start"
+}
+
+# zynsim_ready NAME: waits for zynsim's ready line in $work/NAME.zynsim, for
+# a zynsim started by start_zynsim or, where it needs another user or a
+# chroot, by the test itself (its pid in zynsim_pids); false if the line
+# does not come in time.
+zynsim_ready() {
+    local step
+    for ((step = 0; step < ready_timeout_steps; step++)); do
+        grep -qs "^zynsim: ready, ZYN_SIMULATOR=" "$work/$1.zynsim" && return
+        sleep 0.1
+    done
+    return 1
 }
 
 # simulator_value NAME: the ZYN_SIMULATOR value that zynsim NAME's ready line
