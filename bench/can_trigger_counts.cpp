@@ -109,8 +109,7 @@ int countedRun(Side side, const can_programs::Program& program, int runs, const 
     vantrel::deleteLogFile();
     d2xx_double::clearCalls();
     const bool programmed = program.run(controller);
-    const std::vector<d2xx_double::Call>& calls = d2xx_double::calls();
-    d2xx_double::clearCalls();
+    const std::vector<d2xx_double::Call> calls = d2xx_double::takeCalls();
     const std::vector<std::string> lines = bench_log::linesOf(recordedLog.string());
     vantrel::deleteLogFile();
     if (!programmed) {

@@ -16,8 +16,8 @@ inline constexpr std::uint32_t kMaximumBitRate = 1000000;
 // Outside the two fixed rates: actualBitRate * quantaPerBit * prescaler =
 // multiplier * 40000.
 struct BusClocking {
-    std::uint32_t multiplier =
-        0;  // the rate in steps of its band, rounded to the nearest (401 to 1002); 500 at a fixed rate
+    // The rate in steps of its band, rounded to the nearest (401 to 1002); 500 at a fixed rate.
+    std::uint32_t multiplier = 0;
     std::uint32_t actualBitRate = 0;   // bit/s: multiplier * step, or the fixed rate itself
     std::uint32_t quantaPerBit = 0;    // time quanta in one bit: 20, 40, 80 or 200 by band
     std::uint32_t prescaler = 0;       // divider of the module clock: 2, 4, 8, 20, 40 or 100 by band

@@ -49,18 +49,16 @@ bool logPlaceIsPrivate(int openedFile, const std::string& path, const std::strin
     if (::fstat(openedFile, &file) != 0 || file.st_uid != self) {
         return false;
     }
-    std::string folder = parentOf(path);
-    if (!folderIsPrivate(folder, self)) {
-        return false;
-    }
+    // The log's folder, then each one above it while it lies below home.
     const std::string top = withoutTrailingSlashes(home);
-    while (below(folder, top)) {
-        folder = parentOf(folder);
+    for (std::string folder = parentOf(path);; folder = parentOf(folder)) {
         if (!folderIsPrivate(folder, self)) {
             return false;
         }
+        if (!below(folder, top)) {
+            return true;
+        }
     }
-    return true;
 }
 
 }  // namespace vantrel

@@ -8,7 +8,6 @@
 #include "vantrel/native/clocking_wait.h"
 #include "vantrel/native/module_controller.h"
 #include "vantrel/native/module_session.h"
-#include "module_map/fields.h"
 #include "module_map/run_control.h"
 #include "vantrel/registers/field_write.h"
 #include "vantrel/registers/register_names.h"

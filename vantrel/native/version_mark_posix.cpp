@@ -9,9 +9,6 @@
 namespace vantrel {
 namespace {
 
-constexpr char kMark[] = "orvex.hwaccess.library-version=" ZYN_VERSION;
-static_assert(sizeof(kMark) > sizeof(kVersionMarkPrefix), "the mark starts with its prefix");
-
 constexpr std::size_t roundedUpToFour(std::size_t size) {
     return (size + 3) / 4 * 4;
 }
@@ -23,13 +20,13 @@ struct VersionNote {
     std::uint32_t descriptionSize;
     std::uint32_t type;
     char name[4];
-    char description[roundedUpToFour(sizeof(kMark))];
+    char description[roundedUpToFour(sizeof(kVersionMark))];
 };
 
 constexpr VersionNote makeNote() {
-    VersionNote note{4, sizeof(kMark), 1, {'Z', 'Y', 'N', '\0'}, {}};
-    for (std::size_t i = 0; i < sizeof(kMark); ++i) {
-        note.description[i] = kMark[i];
+    VersionNote note{4, sizeof(kVersionMark), 1, {'Z', 'Y', 'N', '\0'}, {}};
+    for (std::size_t i = 0; i < sizeof(kVersionMark); ++i) {
+        note.description[i] = kVersionMark[i];
     }
     return note;
 }

@@ -11,11 +11,6 @@ namespace vantrel {
 
 class ModuleController;
 
-struct FieldWrite {
-    module_map::Field field;
-    std::int32_t value;
-};
-
 // writeBits at the field's address with its width; a failure shows in
 // errorCode.
 void writeField(ModuleController& controller, const module_map::Field& field, std::int32_t value,

@@ -108,6 +108,13 @@ const std::vector<Call>& calls() {
     return state().calls;
 }
 
+// A copy, so that the record keeps its room for the calls to come.
+std::vector<Call> takeCalls() {
+    std::vector<Call> taken = state().calls;
+    state().calls.clear();
+    return taken;
+}
+
 std::vector<Call> callsOf(Function function) {
     std::vector<Call> selected;
     std::ranges::copy_if(state().calls, std::back_inserter(selected),

@@ -63,7 +63,11 @@ D2XX_DOUBLE_API void failWriteFromEnd(std::size_t writeCount, std::size_t fromEn
 // The next write reports shortBy bytes fewer than it was given.
 D2XX_DOUBLE_API void shortenNextWrite(std::uint32_t shortBy);
 
+// The record itself: a later call, or clearCalls, changes what it holds.
 D2XX_DOUBLE_API const std::vector<Call>& calls();
+// The calls recorded so far, which the record then forgets: a copy to keep
+// while more calls are made.
+D2XX_DOUBLE_API std::vector<Call> takeCalls();
 D2XX_DOUBLE_API std::vector<Call> callsOf(Function function);
 D2XX_DOUBLE_API void clearCalls();
 // True while a handle handed out by FT_Open has not been closed.

@@ -139,7 +139,8 @@ TEST(LogPlace, IsDecidedOnceAtTheFirstLineThatFindsTheFolder) {
 // Another user's forged line first, and then this program's lines after it,
 // in a file of hers: not with the log in a folder all may write.
 TEST(LogPlace, TheWriterAddsNothingToALogPlantedInAFolderAllMayWrite) {
-    const std::string& saved = logFilePath();
+    // A copy: setting the path changes the string logFilePath refers to.
+    const std::string saved = logFilePath();  // NOLINT(performance-unnecessary-copy-initialization)
     LogTree tree;
     fs::permissions(tree.temp, fs::perms(0777));
     plantForgedLog(tree.log);

@@ -154,9 +154,8 @@ TEST_F(DeviceCommandsTest, StartFsmClosesTheLinkFirst) {
 
 TEST_F(DeviceCommandsTest, StopFsmMakesExactlyTheAccessesOfStartFsm) {
     ASSERT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStartFSM(nullptr, nullptr));
-    const std::vector<d2xx_double::Call>& start = d2xx_double::calls();
+    const std::vector<d2xx_double::Call> start = d2xx_double::takeCalls();
     const std::vector<std::string> startLines = log.lines();
-    d2xx_double::clearCalls();
     log.clear();
     ASSERT_TRUE(Java_orvex_apps_dso_dravik_hwcontrol_HWAccess_nStopFSM(nullptr, nullptr));
     const std::vector<d2xx_double::Call>& stop = d2xx_double::calls();
