@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "module_map/module_map.h"
+#include "module_map/run_control.h"
 #include "tools/zynctl/field_transfer.h"
 #include "tools/zynctl/module_link.h"
 #include "tools/zynctl/module_reader.h"
@@ -20,38 +21,20 @@ constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
 constexpr std::uint32_t kTransferBits = 32;
 
-struct FieldWrite {
-    std::uint32_t address;
-    std::uint32_t width;
-    std::uint32_t value;
-};
-
-// The LIN machine's start sequence, and its stop: the run control field.
-constexpr FieldWrite writing(const module_map::Field& field, std::uint32_t value) {
-    return {field.address, field.width, value};
-}
-constexpr std::array<FieldWrite, 4> kLinStart{{
-    writing(module_map::field::LinFsmControl, 0),
-    writing(module_map::reg::TriggerOutInitialValue, 1),
-    writing(module_map::field::LinFsmRestartClear, 0),
-    writing(module_map::field::LinFsmControl, 1),
-}};
-constexpr std::array<FieldWrite, 1> kLinStop{{writing(module_map::field::LinFsmControl, 0)}};
-// The CAN machine's: a start restarts it, stop then run.
-constexpr std::array<FieldWrite, 2> kCanStart{{
-    writing(module_map::reg::TriggerFsmControl, 0),
-    writing(module_map::reg::TriggerFsmControl, 1),
-}};
-constexpr std::array<FieldWrite, 1> kCanStop{{writing(module_map::reg::TriggerFsmControl, 0)}};
+// The machines' start sequences are the restarts the library writes; a stop
+// is the start's first write alone.
+namespace run_control = module_map::run_control;
+constexpr std::array kLinStop{module_map::FieldValue{module_map::field::LinFsmControl, run_control::kMachineStop}};
+constexpr std::array kCanStop{module_map::FieldValue{module_map::reg::TriggerFsmControl, run_control::kMachineStop}};
 
 // What each command writes, and what it says, by machine.
 struct MachineControl {
     std::string_view name;
-    std::span<const FieldWrite> start;
-    std::span<const FieldWrite> stop;
+    std::span<const module_map::FieldValue> start;
+    std::span<const module_map::FieldValue> stop;
 };
-constexpr MachineControl kCanControl{"CAN", kCanStart, kCanStop};
-constexpr MachineControl kLinControl{"LIN", kLinStart, kLinStop};
+constexpr MachineControl kCanControl{"CAN", run_control::kCanRestart, kCanStop};
+constexpr MachineControl kLinControl{"LIN", run_control::kLinRestart, kLinStop};
 
 const MachineControl& controlOf(TriggerMachine machine) {
     return machine == TriggerMachine::lin ? kLinControl : kCanControl;
@@ -88,17 +71,17 @@ NamedValue readNamed(const module_map::Field& reg) {
 }
 
 // Empty when the write went through; otherwise the driver's reason.
-std::optional<std::string> writeField(const FieldWrite& field) {
-    if (const TransferFailure failure = writeModuleField(field.address, field.width, field.value)) {
-        return writeFailedText(field.address, *failure);
+std::optional<std::string> writeField(const module_map::FieldValue& write) {
+    if (const TransferFailure failure = writeModuleField(write.field.address, write.field.width, write.value)) {
+        return writeFailedText(write.field.address, *failure);
     }
     return std::nullopt;
 }
 
 // Stops at the first write that fails, with its reason.
-std::optional<std::string> writeAll(std::span<const FieldWrite> fields) {
-    for (const FieldWrite& field : fields) {
-        if (auto failure = writeField(field)) {
+std::optional<std::string> writeAll(std::span<const module_map::FieldValue> fields) {
+    for (const module_map::FieldValue& write : fields) {
+        if (auto failure = writeField(write)) {
             return failure;
         }
     }
@@ -110,7 +93,7 @@ int noModule(std::ostream& err) {
     return kFailed;
 }
 
-int runControl(std::string_view machine, std::span<const FieldWrite> writes, const RunControlWords& words,
+int runControl(std::string_view machine, std::span<const module_map::FieldValue> writes, const RunControlWords& words,
                std::ostream& out, std::ostream& err) {
     ModuleLink link;
     if (!link.open()) {
